@@ -1,0 +1,119 @@
+// How long building Client records takes next to parsing the reply itself.
+// Build time should stay under half of the parse time of the same text.
+
+#include "client.h"
+#include "json_coercion.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QList>
+
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kClients = 10'000;
+
+// A clients reply of about 2 MB, with the key variants and loose types the
+// portal sends: ids as numbers or texts, alternate name keys, dates as
+// ISO texts, epoch seconds or missing.
+const std::string &clientsReply()
+{
+    static const std::string text = [] {
+        std::mt19937 random(42);
+        Json clients = Json::array();
+        for (int i = 0; i < kClients; ++i) {
+            Json c = Json::object();
+            const unsigned variant = random() % 4;
+            const std::string name = "Client number " + std::to_string(i) + " of the reseller's store";
+            const std::string email = "client" + std::to_string(i) + "@example-reseller-domain.com";
+            switch (variant) {
+            case 0:
+                c["id"] = i;
+                c["name"] = name;
+                c["email"] = email;
+                c["active_services_count"] = static_cast<int>(random() % 9);
+                c["created_at"] = "2024-05-01 14:30:00";
+                break;
+            case 1:
+                c["client_id"] = std::to_string(i);
+                c["name"] = nullptr;
+                c["display_name"] = name;
+                c["user_email"] = email;
+                c["active_services"] = std::to_string(random() % 9);
+                c["registered"] = 1714573800 + i;
+                break;
+            case 2:
+                c["user_id"] = static_cast<double>(i) + 0.0;
+                c["client_name"] = name;
+                c["email"] = email;
+                c["services_count"] = static_cast<double>(random() % 9);
+                c["date_created"] = "2024-05-01T14:30:00.000Z";
+                break;
+            default:
+                c["id"] = i;
+                c["name"] = name;
+                c["email"] = email;
+                c["active_services_count"] = "3";
+                break;
+            }
+            c["phone"] = "+1 555 0100 " + std::to_string(i);
+            c["company"] = "Company of client " + std::to_string(i) + ", incorporated in somewhere";
+            c["address"] = {{"line1", "1 Long Street Name " + std::to_string(i)},
+                            {"city", "Springfield"},
+                            {"country", "US"}};
+            clients.push_back(std::move(c));
+        }
+        return Json{{"success", true}, {"data", {{"clients", clients}}}}.dump();
+    }();
+    return text;
+}
+
+QList<Client> buildClients(const Json &reply, const Clock &clock)
+{
+    const Json &list = reply.at("data").at("clients");
+    QList<Client> clients;
+    clients.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json &element : list)
+        clients.append(Client::fromJson(element, clock));
+    return clients;
+}
+
+void BM_ParseReply(benchmark::State &state)
+{
+    const std::string &text = clientsReply();
+    for (auto _ : state) {
+        Json reply = Json::parse(text);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["reply_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
+
+void BM_BuildClients(benchmark::State &state)
+{
+    const Json reply = Json::parse(clientsReply());
+    for (auto _ : state) {
+        QList<Client> clients = buildClients(reply, systemClock());
+        benchmark::DoNotOptimize(clients);
+    }
+    state.SetItemsProcessed(state.iterations() * kClients);
+}
+BENCHMARK(BM_BuildClients)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndBuildClients(benchmark::State &state)
+{
+    const std::string &text = clientsReply();
+    for (auto _ : state) {
+        QList<Client> clients = buildClients(Json::parse(text), systemClock());
+        benchmark::DoNotOptimize(clients);
+    }
+    state.SetItemsProcessed(state.iterations() * kClients);
+}
+BENCHMARK(BM_ParseAndBuildClients)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,376 @@
+#include "json_coercion.h"
+
+#include "record_error.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Dates further than this from 1970 are outside the representable range.
+constexpr qint64 kMaxEpochSeconds = 100'000'000LL * 24 * 60 * 60;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<qint64> parseIntText(std::string_view text)
+{
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return std::nullopt;
+    // Parsed unsigned so that the most negative value still fits.
+    quint64 magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    constexpr quint64 kMaxPositive = std::numeric_limits<qint64>::max();
+    if (negative) {
+        if (magnitude > kMaxPositive + 1)
+            return std::nullopt;
+        return magnitude == kMaxPositive + 1 ? std::numeric_limits<qint64>::min()
+                                             : -static_cast<qint64>(magnitude);
+    }
+    if (magnitude > kMaxPositive)
+        return std::nullopt;
+    return static_cast<qint64>(magnitude);
+}
+
+std::optional<double> parseDoubleText(std::string_view text)
+{
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+qint64 truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // Saturate rather than overflow: a real beyond the integer range has no exact answer.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (value >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(value));
+}
+
+bool textIsTrue(const Json &value, bool acceptYes)
+{
+    const auto &text = value.get_ref<const std::string &>();
+    if (text == "1")
+        return true;
+    const QString lower = toQString(text).toLower();
+    return lower == QLatin1String("true") || (acceptYes && lower == QLatin1String("yes"));
+}
+
+bool toBoolWith(const Json *value, bool acceptYes)
+{
+    if (value == nullptr)
+        return false;
+    switch (value->type()) {
+    case Json::value_t::boolean:
+        return value->get<bool>();
+    case Json::value_t::number_integer:
+        return value->get<qint64>() == 1;
+    case Json::value_t::number_unsigned:
+        return value->get<quint64>() == 1;
+    case Json::value_t::string:
+        return textIsTrue(*value, acceptYes);
+    default:
+        return false;
+    }
+}
+
+// A small cursor over ISO-8601 text.
+class IsoReader
+{
+public:
+    explicit IsoReader(std::string_view text) : m_text(text) {}
+
+    [[nodiscard]] bool atEnd() const { return m_pos == m_text.size(); }
+    [[nodiscard]] char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
+    bool accept(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    [[nodiscard]] size_t digitRun() const
+    {
+        size_t n = 0;
+        while (m_pos + n < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos + n])))
+            ++n;
+        return n;
+    }
+    int number(size_t digits)
+    {
+        int value = 0;
+        for (size_t i = 0; i < digits; ++i)
+            value = value * 10 + (m_text[m_pos++] - '0');
+        return value;
+    }
+    std::optional<int> twoDigits()
+    {
+        if (digitRun() < 2)
+            return std::nullopt;
+        return number(2);
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+QString toQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+const Json *valueOf(const Json &object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+const Json *firstOf(const Json &object, std::initializer_list<std::string_view> keys)
+{
+    for (const auto key : keys) {
+        if (const Json *value = valueOf(object, key))
+            return value;
+    }
+    return nullptr;
+}
+
+qint64 toInt(const Json *value)
+{
+    if (value == nullptr)
+        return 0;
+    switch (value->type()) {
+    case Json::value_t::number_integer:
+        return value->get<qint64>();
+    case Json::value_t::number_unsigned: {
+        const auto n = value->get<quint64>();
+        return n > static_cast<quint64>(std::numeric_limits<qint64>::max())
+                   ? std::numeric_limits<qint64>::max()
+                   : static_cast<qint64>(n);
+    }
+    case Json::value_t::number_float:
+        return truncateToInt(value->get<double>());
+    case Json::value_t::string:
+        return parseIntText(value->get_ref<const std::string &>()).value_or(0);
+    default:
+        return 0;
+    }
+}
+
+double toDouble(const Json *value)
+{
+    if (value == nullptr)
+        return 0;
+    switch (value->type()) {
+    case Json::value_t::number_integer:
+        return static_cast<double>(value->get<qint64>());
+    case Json::value_t::number_unsigned:
+        return static_cast<double>(value->get<quint64>());
+    case Json::value_t::number_float:
+        return value->get<double>();
+    case Json::value_t::string:
+        return parseDoubleText(value->get_ref<const std::string &>()).value_or(0);
+    default:
+        return 0;
+    }
+}
+
+bool toBool(const Json *value)
+{
+    return toBoolWith(value, false);
+}
+
+bool toBoolLenient(const Json *value)
+{
+    return toBoolWith(value, true);
+}
+
+QDateTime parseIsoDateTime(std::string_view text)
+{
+    IsoReader in(text);
+    int sign = 1;
+    if (in.accept('-'))
+        sign = -1;
+    else
+        in.accept('+');
+
+    // The year has 4 to 6 digits; without separators it is what precedes MMDD.
+    const size_t run = in.digitRun();
+    const bool compact = run >= 8;
+    const size_t yearDigits = compact ? run - 4 : run;
+    if (yearDigits < 4 || yearDigits > 6)
+        return {};
+    const int year = sign * in.number(yearDigits);
+    if (!compact)
+        in.accept('-');
+    const auto month = in.twoDigits();
+    if (!compact)
+        in.accept('-');
+    const auto day = in.twoDigits();
+    if (!month || !day)
+        return {};
+    const QDate date(year, *month, *day);
+    if (!date.isValid())
+        return {};
+    if (in.atEnd())
+        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+
+    if (!in.accept('T') && !in.accept(' '))
+        return {};
+    const auto hour = in.twoDigits();
+    if (!hour)
+        return {};
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    in.accept(':');
+    if (const auto m = in.twoDigits()) {
+        minute = *m;
+        in.accept(':');
+        if (const auto s = in.twoDigits()) {
+            second = *s;
+            if (in.accept('.') || in.accept(',')) {
+                const size_t digits = in.digitRun();
+                if (digits == 0)
+                    return {};
+                const size_t kept = std::min<size_t>(digits, 3);
+                msec = in.number(kept);
+                for (size_t i = kept; i < 3; ++i)
+                    msec *= 10;
+                in.number(digits - kept);
+            }
+        }
+    }
+    const QTime time(*hour, minute, second, msec);
+    if (!time.isValid())
+        return {};
+    if (in.atEnd())
+        return QDateTime(date, time, Qt::LocalTime);
+
+    in.accept(' ');
+    int offsetSeconds = 0;
+    if (in.accept('Z') || in.accept('z')) {
+        offsetSeconds = 0;
+    } else if (in.peek() == '+' || in.peek() == '-') {
+        const int offsetSign = in.accept('-') ? -1 : 1;
+        in.accept('+');
+        const auto offsetHours = in.twoDigits();
+        if (!offsetHours)
+            return {};
+        in.accept(':');
+        const int offsetMinutes = in.twoDigits().value_or(0);
+        if (*offsetHours > 23 || offsetMinutes > 59)
+            return {};
+        offsetSeconds = offsetSign * (*offsetHours * 3600 + offsetMinutes * 60);
+    } else {
+        return {};
+    }
+    if (!in.atEnd())
+        return {};
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+QDateTime parseDate(const Json *value, const Clock &clock)
+{
+    if (value == nullptr)
+        return clock.now();
+    switch (value->type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+        // nlohmann counts unsigned numbers as integers too: test that kind first.
+        const bool inRange = value->is_number_unsigned()
+                                 ? value->get<quint64>() <= static_cast<quint64>(kMaxEpochSeconds)
+                                 : value->get<qint64>() >= -kMaxEpochSeconds
+                                       && value->get<qint64>() <= kMaxEpochSeconds;
+        if (!inRange)
+            throw RecordRangeError("Date value out of range: " + value->dump() + " seconds since 1970");
+        return QDateTime::fromMSecsSinceEpoch(value->get<qint64>() * 1000, Qt::LocalTime);
+    }
+    case Json::value_t::string: {
+        const QDateTime parsed = parseIsoDateTime(value->get_ref<const std::string &>());
+        return parsed.isValid() ? parsed : clock.now();
+    }
+    default:
+        return clock.now();
+    }
+}
+
+QString textField(const Json &object, std::initializer_list<std::string_view> keys, const QString &fallback)
+{
+    for (const auto key : keys) {
+        const Json *value = valueOf(object, key);
+        if (value == nullptr)
+            continue;
+        if (!value->is_string()) {
+            throw RecordTypeError("Expected text for \"" + std::string(key) + "\", got "
+                                  + value->type_name());
+        }
+        return toQString(value->get_ref<const std::string &>());
+    }
+    return fallback;
+}
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return toQString(value.get_ref<const std::string &>());
+    return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void requireObject(const Json &value, std::string_view what)
+{
+    if (!value.is_object()) {
+        throw RecordTypeError("Expected an object for " + std::string(what) + ", got "
+                              + value.type_name());
+    }
+}

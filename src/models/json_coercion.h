@@ -1,0 +1,45 @@
+#pragma once
+
+// Coercions from the portal's loosely typed JSON values to typed fields.
+// A null value and an absent key (nullptr) are treated alike everywhere.
+
+#include "clock.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <string_view>
+
+using Json = nlohmann::json;
+
+// The value of the first key whose value is present and not null, or nullptr.
+[[nodiscard]] const Json *firstOf(const Json &object, std::initializer_list<std::string_view> keys);
+[[nodiscard]] const Json *valueOf(const Json &object, std::string_view key);
+
+[[nodiscard]] qint64 toInt(const Json *value);
+[[nodiscard]] double toDouble(const Json *value);
+[[nodiscard]] bool toBool(const Json *value);        // "1", "true"
+[[nodiscard]] bool toBoolLenient(const Json *value); // "1", "true", "yes"
+
+// Integers are seconds since the epoch, texts ISO-8601; anything else is
+// clock.now(). Throws RecordRangeError for an integer beyond representable dates.
+[[nodiscard]] QDateTime parseDate(const Json *value, const Clock &clock);
+
+// An ISO-8601 date or date-time, or an invalid QDateTime when it does not parse.
+[[nodiscard]] QDateTime parseIsoDateTime(std::string_view text);
+
+// The first of keys as text, or fallback when all are absent. Throws
+// RecordTypeError, naming the key, when the chosen value is not a JSON string.
+[[nodiscard]] QString textField(const Json &object, std::initializer_list<std::string_view> keys,
+                                const QString &fallback = {});
+
+// The value's text form, as a message or a status is read whatever its kind.
+[[nodiscard]] QString textForm(const Json &value);
+
+// Throws RecordTypeError naming `what` unless value is a JSON object.
+void requireObject(const Json &value, std::string_view what);
+
+[[nodiscard]] QString toQString(std::string_view utf8);

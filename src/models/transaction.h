@@ -1,0 +1,44 @@
+#pragma once
+
+// A movement of the prepaid wallet: a top-up or a purchase.
+
+#include "clock.h"
+#include "json_coercion.h"
+#include "record_enums.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class Transaction
+{
+    Q_GADGET
+    Q_PROPERTY(QString description READ description CONSTANT)
+    Q_PROPERTY(double amount READ amount CONSTANT)
+    Q_PROPERTY(RecordEnums::TransactionType type READ type CONSTANT)
+    Q_PROPERTY(double balanceAfter READ balanceAfter CONSTANT)
+    Q_PROPERTY(QDateTime createdAt READ createdAt CONSTANT)
+
+public:
+    Transaction() = default;
+    Transaction(QString description, double amount, TransactionType type, double balanceAfter,
+                QDateTime createdAt);
+
+    [[nodiscard]] static Transaction fromJson(const Json &json, const Clock &clock = systemClock());
+
+    [[nodiscard]] QString description() const { return m_description; }
+    // Signed as the portal sends it.
+    [[nodiscard]] double amount() const { return m_amount; }
+    [[nodiscard]] TransactionType type() const { return m_type; }
+    [[nodiscard]] double balanceAfter() const { return m_balanceAfter; }
+    [[nodiscard]] QDateTime createdAt() const { return m_createdAt; }
+
+    friend bool operator==(const Transaction &, const Transaction &) = default;
+
+private:
+    QString m_description;
+    double m_amount = 0;
+    TransactionType m_type = TransactionType::Purchase;
+    double m_balanceAfter = 0;
+    QDateTime m_createdAt;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The date and money texts the screens show: CLDR patterns in "en_US",
+// formatted in the local time zone, and "$" amounts with two decimals.
+
+#include <QDateTime>
+#include <QString>
+
+namespace DateFormat {
+
+// "MMM d, yyyy", as Mar 3, 2025.
+[[nodiscard]] QString date(const QDateTime &when);
+// "MMM d, h:mm a", as Mar 3, 2:05 PM.
+[[nodiscard]] QString dayAndTime(const QDateTime &when);
+// "EEEE, MMMM d, yyyy", as Monday, March 3, 2025.
+[[nodiscard]] QString longDate(const QDateTime &when);
+// "MMM d", as Mar 3.
+[[nodiscard]] QString monthDay(const QDateTime &when);
+// "MMM d, yyyy · h:mm a", as Mar 3, 2025 · 2:05 PM.
+[[nodiscard]] QString dateAndTime(const QDateTime &when);
+
+// The amount with exactly two decimals, a point and no grouping; a value that
+// rounds to zero never shows a minus sign.
+[[nodiscard]] QString twoDecimals(double amount);
+// "$" followed by twoDecimals(amount).
+[[nodiscard]] QString money(double amount);
+
+} // namespace DateFormat
