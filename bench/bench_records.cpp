@@ -59,10 +59,8 @@ const std::string &clientsReply()
                 break;
             }
             c["phone"] = "+1 555 0100 " + std::to_string(i);
-            c["company"] = "Company of client " + std::to_string(i) + ", incorporated in somewhere";
-            c["address"] = {{"line1", "1 Long Street Name " + std::to_string(i)},
-                            {"city", "Springfield"},
-                            {"country", "US"}};
+            c["company"] = "Company " + std::to_string(i);
+            c["city"] = "Springfield";
             clients.push_back(std::move(c));
         }
         return Json{{"success", true}, {"data", {{"clients", clients}}}}.dump();

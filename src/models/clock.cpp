@@ -4,7 +4,7 @@ namespace {
 class SystemClock final : public Clock
 {
 public:
-    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime(); }
+    [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 } // namespace
 

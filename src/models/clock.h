@@ -12,7 +12,7 @@ public:
     [[nodiscard]] virtual QDateTime now() const = 0;
 };
 
-// The current local time.
+// The current time (an instant; screens show it in local time).
 [[nodiscard]] const Clock &systemClock();
 
 // A clock that always answers the same instant.

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QTimeZone>
 
 #include <charconv>
 #include <cmath>
@@ -159,6 +160,15 @@ private:
     size_t m_pos = 0;
 };
 
+// A wall-clock time of this machine's zone. The zone is read once: going
+// through Qt::LocalTime re-reads the system zone on every call, which made
+// dates the most expensive part of building a record.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return QDateTime(date, time, zone);
+}
+
 } // namespace
 
 QString toQString(std::string_view utf8)
@@ -263,7 +273,7 @@ QDateTime parseIsoDateTime(std::string_view text)
     if (!date.isValid())
         return {};
     if (in.atEnd())
-        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+        return localDateTime(date, QTime(0, 0));
 
     if (!in.accept('T') && !in.accept(' '))
         return {};
@@ -295,7 +305,7 @@ QDateTime parseIsoDateTime(std::string_view text)
     if (!time.isValid())
         return {};
     if (in.atEnd())
-        return QDateTime(date, time, Qt::LocalTime);
+        return localDateTime(date, time);
 
     in.accept(' ');
     int offsetSeconds = 0;
@@ -334,7 +344,7 @@ QDateTime parseDate(const Json *value, const Clock &clock)
                                        && value->get<qint64>() <= kMaxEpochSeconds;
         if (!inRange)
             throw RecordRangeError("Date value out of range: " + value->dump() + " seconds since 1970");
-        return QDateTime::fromMSecsSinceEpoch(value->get<qint64>() * 1000, Qt::LocalTime);
+        return QDateTime::fromMSecsSinceEpoch(value->get<qint64>() * 1000, Qt::UTC);
     }
     case Json::value_t::string: {
         const QDateTime parsed = parseIsoDateTime(value->get_ref<const std::string &>());

@@ -24,8 +24,10 @@ using Json = nlohmann::json;
 [[nodiscard]] bool toBool(const Json *value);        // "1", "true"
 [[nodiscard]] bool toBoolLenient(const Json *value); // "1", "true", "yes"
 
-// Integers are seconds since the epoch, texts ISO-8601; anything else is
-// clock.now(). Throws RecordRangeError for an integer beyond representable dates.
+// Integers are seconds since the epoch, texts ISO-8601 (local time unless they
+// name a zone); anything else is clock.now(). The result is an instant, shown
+// in local time by the screens. Throws RecordRangeError for an integer beyond
+// representable dates.
 [[nodiscard]] QDateTime parseDate(const Json *value, const Clock &clock);
 
 // An ISO-8601 date or date-time, or an invalid QDateTime when it does not parse.

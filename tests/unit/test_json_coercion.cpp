@@ -137,12 +137,12 @@ void TestJsonCoercion::toBool()
     QCOMPARE(::toBoolLenient(v), lenient);
 }
 
-// Dates are compared as instants; `local` says whether the value is held in local time.
+// Dates are instants; a text without a zone is read in local time (the tests
+// run in New York, so a mix-up with UTC shows).
 void TestJsonCoercion::parseDate_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QDateTime>("expected");
-    QTest::addColumn<bool>("local");
 
     const auto utc = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
@@ -151,50 +151,42 @@ void TestJsonCoercion::parseDate_data()
         return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
     };
 
-    QTest::newRow("absent is now") << QByteArray() << testNow() << false;
-    QTest::newRow("integer counts seconds") << QByteArray("60") << utc(1970, 1, 1, 0, 1) << true;
-    QTest::newRow("negative integer") << QByteArray("-86400") << utc(1969, 12, 31) << true;
-    QTest::newRow("real is now") << QByteArray("60.0") << testNow() << false;
-    QTest::newRow("boolean is now") << QByteArray("true") << testNow() << false;
-    QTest::newRow("date only is local midnight") << QByteArray(R"("2024-05-01")") << local(2024, 5, 1) << true;
+    QTest::newRow("absent is now") << QByteArray() << testNow();
+    QTest::newRow("integer counts seconds") << QByteArray("60") << utc(1970, 1, 1, 0, 1);
+    QTest::newRow("negative integer") << QByteArray("-86400") << utc(1969, 12, 31);
+    QTest::newRow("real is now") << QByteArray("60.0") << testNow();
+    QTest::newRow("boolean is now") << QByteArray("true") << testNow();
+    QTest::newRow("date only is local midnight") << QByteArray(R"("2024-05-01")") << local(2024, 5, 1);
     QTest::newRow("space separator is local") << QByteArray(R"("2024-05-01 14:30:00")")
-                                              << local(2024, 5, 1, 14, 30) << true;
-    QTest::newRow("T separator without zone") << QByteArray(R"("2024-05-01T14:30")") << local(2024, 5, 1, 14, 30)
-                                              << true;
-    QTest::newRow("Z is UTC") << QByteArray(R"("2024-05-01T14:30:00Z")") << utc(2024, 5, 1, 14, 30) << false;
+                                              << local(2024, 5, 1, 14, 30);
+    QTest::newRow("T separator without zone") << QByteArray(R"("2024-05-01T14:30")") << local(2024, 5, 1, 14, 30);
+    QTest::newRow("Z is UTC") << QByteArray(R"("2024-05-01T14:30:00Z")") << utc(2024, 5, 1, 14, 30);
     QTest::newRow("fraction") << QByteArray(R"("2024-05-01T14:30:00.123456Z")")
-                              << utc(2024, 5, 1, 14, 30, 0, 123) << false;
-    QTest::newRow("comma fraction") << QByteArray(R"("2024-05-01 14:30:00,5")") << local(2024, 5, 1, 14, 30, 0, 500)
-                                    << true;
-    QTest::newRow("offset is UTC") << QByteArray(R"("2024-05-01T14:30:00+02:00")") << utc(2024, 5, 1, 12, 30)
-                                   << false;
-    QTest::newRow("compact offset") << QByteArray(R"("2024-05-01T14:30:00-0530")") << utc(2024, 5, 1, 20, 0)
-                                    << false;
-    QTest::newRow("hour-only offset") << QByteArray(R"("2024-05-01T14:30:00+01")") << utc(2024, 5, 1, 13, 30)
-                                      << false;
-    QTest::newRow("compact date-time") << QByteArray(R"("20240501T143000Z")") << utc(2024, 5, 1, 14, 30) << false;
-    QTest::newRow("hour only") << QByteArray(R"("2024-05-01T14Z")") << utc(2024, 5, 1, 14) << false;
-    QTest::newRow("not a date") << QByteArray(R"("yesterday")") << testNow() << false;
-    QTest::newRow("US date form") << QByteArray(R"("05/01/2024")") << testNow() << false;
-    QTest::newRow("empty text") << QByteArray(R"("")") << testNow() << false;
-    QTest::newRow("month 13") << QByteArray(R"("2024-13-01")") << testNow() << false;
-    QTest::newRow("February 30") << QByteArray(R"("2024-02-30")") << testNow() << false;
-    QTest::newRow("trailing text") << QByteArray(R"("2024-05-01T14:30:00Zoo")") << testNow() << false;
-    QTest::newRow("zone without time") << QByteArray(R"("2024-05-01Z")") << testNow() << false;
-    QTest::newRow("list") << QByteArray("[2024]") << testNow() << false;
+                              << utc(2024, 5, 1, 14, 30, 0, 123);
+    QTest::newRow("comma fraction") << QByteArray(R"("2024-05-01 14:30:00,5")") << local(2024, 5, 1, 14, 30, 0, 500);
+    QTest::newRow("offset is UTC") << QByteArray(R"("2024-05-01T14:30:00+02:00")") << utc(2024, 5, 1, 12, 30);
+    QTest::newRow("compact offset") << QByteArray(R"("2024-05-01T14:30:00-0530")") << utc(2024, 5, 1, 20, 0);
+    QTest::newRow("hour-only offset") << QByteArray(R"("2024-05-01T14:30:00+01")") << utc(2024, 5, 1, 13, 30);
+    QTest::newRow("compact date-time") << QByteArray(R"("20240501T143000Z")") << utc(2024, 5, 1, 14, 30);
+    QTest::newRow("hour only") << QByteArray(R"("2024-05-01T14Z")") << utc(2024, 5, 1, 14);
+    QTest::newRow("not a date") << QByteArray(R"("yesterday")") << testNow();
+    QTest::newRow("US date form") << QByteArray(R"("05/01/2024")") << testNow();
+    QTest::newRow("empty text") << QByteArray(R"("")") << testNow();
+    QTest::newRow("month 13") << QByteArray(R"("2024-13-01")") << testNow();
+    QTest::newRow("February 30") << QByteArray(R"("2024-02-30")") << testNow();
+    QTest::newRow("trailing text") << QByteArray(R"("2024-05-01T14:30:00Zoo")") << testNow();
+    QTest::newRow("zone without time") << QByteArray(R"("2024-05-01Z")") << testNow();
+    QTest::newRow("list") << QByteArray("[2024]") << testNow();
 }
 
 void TestJsonCoercion::parseDate()
 {
     QFETCH(QByteArray, value);
     QFETCH(QDateTime, expected);
-    QFETCH(bool, local);
     const FixedClock clock(testNow());
     const Json parsed = value.isEmpty() ? Json() : Json::parse(value.constData());
     const QDateTime date = ::parseDate(parsed.is_null() ? nullptr : &parsed, clock);
     QCOMPARE(date.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
-    if (local)
-        QCOMPARE(date.timeSpec(), Qt::LocalTime);
 }
 
 void TestJsonCoercion::parseDateOutOfRangeFails_data()
