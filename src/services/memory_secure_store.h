@@ -1,0 +1,30 @@
+#pragma once
+
+// A vault held in memory, for tests: answers at once, in order, and can be
+// told to fail.
+
+#include "secure_store.h"
+
+#include <QHash>
+#include <QStringList>
+
+class MemorySecureStore final : public SecureStore
+{
+public:
+    [[nodiscard]] QCoro::Task<std::optional<QString>> read(const QString &key) override;
+    [[nodiscard]] QCoro::Task<void> write(const QString &key, const QString &value) override;
+    [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
+
+    // Every later operation fails with this message; an empty one heals.
+    void setFailure(const QString &message) { m_failure = message; }
+    [[nodiscard]] const QHash<QString, QString> &entries() const { return m_entries; }
+    // "read KEY", "write KEY", "remove KEY" in the order applied.
+    [[nodiscard]] const QStringList &log() const { return m_log; }
+
+private:
+    void check(const QString &operation, const QString &key);
+
+    QHash<QString, QString> m_entries;
+    QStringList m_log;
+    QString m_failure;
+};

@@ -1,0 +1,64 @@
+#include "portal_request.h"
+
+#include "record_error.h"
+#include "request_errors.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply != nullptr)
+            reply->deleteLater();
+    }
+};
+
+} // namespace
+
+QByteArray encodeForm(const FormFields &fields)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,
+                           std::chrono::milliseconds timeLimit)
+{
+    QNetworkRequest request(environment->settings().endpoint());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    if (!token.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("X-HV-TOKEN"), token.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        environment->network().post(request, encodeForm(fields)));
+    // The limit is on the whole reply, not on a pause between its bytes.
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeLimit);
+    if (!finished) {
+        reply->abort();
+        throw TimeoutError("The portal did not answer in time.");
+    }
+    // Any HTTP status is read alike; only a missing reply is a connection error.
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
+    }
+    const QByteArray body = reply->readAll();
+    Json decoded = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (decoded.is_discarded())
+        throw ReplyFormatError("The portal's reply is not valid JSON.");
+    if (!decoded.is_object())
+        throw RecordTypeError(std::string("The portal's reply is not an object, it is ") + decoded.type_name() + ".");
+    co_return decoded;
+}

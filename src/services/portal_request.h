@@ -1,0 +1,27 @@
+#pragma once
+
+// The one place a request to the portal is built: a form-encoded POST to the
+// portal endpoint, answered by a JSON object.
+
+#include "json_coercion.h"
+#include "portal_environment.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <utility>
+
+using FormFields = QList<std::pair<QString, QString>>;
+
+// The body: every field percent-encoded ("+" too, which a form reader would
+// take for a space), in the order given.
+[[nodiscard]] QByteArray encodeForm(const FormFields &fields);
+
+// Posts the form, with the session header when token is not empty, and
+// answers the reply's JSON object whatever the HTTP status. Throws
+// ConnectionError, TimeoutError (after timeLimit for the whole reply),
+// ReplyFormatError or RecordTypeError (a reply that is not an object).
+[[nodiscard]] QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,
+                                         std::chrono::milliseconds timeLimit);
