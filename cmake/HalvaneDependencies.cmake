@@ -10,8 +10,8 @@ function(halvane_require found what package)
   endif()
 endfunction()
 
-find_package(Qt6 6.4 QUIET COMPONENTS Core Network)
-halvane_require(Qt6_FOUND "Qt 6.4 (Core, Network)" "qt6-base-dev")
+find_package(Qt6 6.4 QUIET COMPONENTS Core Network DBus)
+halvane_require(Qt6_FOUND "Qt 6.4 (Core, Network, DBus)" "qt6-base-dev")
 
 find_package(Qt6 6.4 QUIET COMPONENTS Test)
 halvane_require(Qt6Test_FOUND "Qt 6 Test" "qt6-base-dev")

@@ -49,10 +49,15 @@ std::string localDate(std::int64_t epochSeconds)
     return format(epochSeconds, "%Y-%m-%d", false);
 }
 
-int localMonthIndex(std::int64_t epochSeconds)
+std::int64_t startOfLocalMonth(std::int64_t epochSeconds)
 {
     const std::time_t time = static_cast<std::time_t>(epochSeconds);
     std::tm parts{};
     localtime_r(&time, &parts);
-    return (parts.tm_year + 1900) * 12 + parts.tm_mon;
+    parts.tm_mday = 1;
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&parts));
 }

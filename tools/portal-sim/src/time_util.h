@@ -13,5 +13,5 @@
 [[nodiscard]] std::string isoUtc(std::int64_t epochSeconds);        // 2025-03-01T14:30:00Z
 [[nodiscard]] std::string localDateTime(std::int64_t epochSeconds); // 2025-03-01 15:30:00
 [[nodiscard]] std::string localDate(std::int64_t epochSeconds);     // 2025-03-01
-// Year and month of an instant in local time, as 2025 * 12 + (month - 1).
-[[nodiscard]] int localMonthIndex(std::int64_t epochSeconds);
+// Midnight of the first day of the instant's month, local time.
+[[nodiscard]] std::int64_t startOfLocalMonth(std::int64_t epochSeconds);
