@@ -18,10 +18,8 @@ nlohmann::json signedInReply(const Account &account, const std::string &token)
 {
     const Shape shape = shapeOf(account.id);
     const char *nameKey = shape == Shape::Canonical ? "name" : shape == Shape::Texts ? "display_name" : "user_name";
-    return {{"token", token},
-            {nameKey, account.name},
-            {"email", account.email},
-            {"user_id", looseInteger(account.id, shape)}};
+    return { { "token", token }, { nameKey, account.name }, { "email", account.email },
+        { "user_id", looseInteger(account.id, shape) } };
 }
 
 void checkNewPassword(const std::string &password)
@@ -50,8 +48,8 @@ nlohmann::json login(ActionContext &context)
     if (!verifyPassword(password, *account->passwordHash)) {
         throw ActionError("Invalid email or password", 403);
     }
-    const std::string token =
-        sim.db.transaction([&] { return openSession(sim.db, account->id, sim.options.tokenTtlSeconds); });
+    const std::string token
+        = sim.db.transaction([&] { return openSession(sim.db, account->id, sim.options.tokenTtlSeconds); });
     return signedInReply(*account, token);
 }
 
@@ -80,7 +78,7 @@ nlohmann::json registerAccount(ActionContext &context)
         if (findAccountByLogin(sim.db, username)) {
             throw ActionError("This username is already taken", 409);
         }
-        const NewAccount fresh{email, username, name.empty() ? username : name, hash, std::nullopt};
+        const NewAccount fresh { email, username, name.empty() ? username : name, hash, std::nullopt };
         const std::int64_t id = createAccount(sim.db, fresh);
         const std::string token = openSession(sim.db, id, sim.options.tokenTtlSeconds);
         nlohmann::json reply = signedInReply(*findAccount(sim.db, id), token);
@@ -108,15 +106,14 @@ nlohmann::json googleAuth(ActionContext &context)
                 linkGoogleAccount(sim.db, account->id, sub);
             } else {
                 const std::string username = uniqueUsername(sim.db, email.substr(0, email.find('@')));
-                createAccount(sim.db, {email, username, name.empty() ? username : name, std::nullopt, sub});
+                createAccount(sim.db, { email, username, name.empty() ? username : name, std::nullopt, sub });
                 account = findAccountByGoogleSub(sim.db, sub);
                 isNew = true;
             }
         }
         const Shape shape = shapeOf(account->id);
-        return nlohmann::json{{"token", openSession(sim.db, account->id, sim.options.tokenTtlSeconds)},
-                              {keyFor(shape, "name", "display_name"), account->name},
-                              {"is_new_user", looseFlag(isNew, shape)}};
+        return nlohmann::json { { "token", openSession(sim.db, account->id, sim.options.tokenTtlSeconds) },
+            { keyFor(shape, "name", "display_name"), account->name }, { "is_new_user", looseFlag(isNew, shape) } };
     });
 }
 
@@ -127,7 +124,7 @@ nlohmann::json forgotPassword(ActionContext &context)
         throw ActionError("Please enter a valid email address");
     }
     // The same answer whether or not the address has an account, so it cannot be probed.
-    return {{"message", "If an account exists for that address, a password reset link is on its way."}};
+    return { { "message", "If an account exists for that address, a password reset link is on its way." } };
 }
 
 nlohmann::json changePassword(ActionContext &context)
@@ -148,15 +145,15 @@ nlohmann::json changePassword(ActionContext &context)
         setPasswordHash(sim.db, account->id, hash);
         // A changed password signs out every other device; this one gets a fresh token.
         closeAllSessions(sim.db, account->id);
-        return nlohmann::json{{"token", openSession(sim.db, account->id, sim.options.tokenTtlSeconds)},
-                              {"message", "Password changed"}};
+        return nlohmann::json { { "token", openSession(sim.db, account->id, sim.options.tokenTtlSeconds) },
+            { "message", "Password changed" } };
     });
 }
 
 nlohmann::json logout(ActionContext &context)
 {
     closeSession(context.sim.db, context.token);
-    return {{"message", "Signed out"}};
+    return { { "message", "Signed out" } };
 }
 
 } // namespace
@@ -164,11 +161,12 @@ nlohmann::json logout(ActionContext &context)
 ActionTable accountActions()
 {
     return {
-        {"halvane_mobile_login", {false, true, login}},
-        {"halvane_mobile_register", {false, true, registerAccount}},
-        {"halvane_mobile_google_auth", {false, true, googleAuth}},
-        {"halvane_mobile_forgot_password", {false, false, forgotPassword}},
-        {"halvane_mobile_change_password", {true, true, changePassword}},
-        {"halvane_mobile_logout", {true, false, logout}},
+        { "halvane_mobile_login", { .needsSession = false, .locksItself = true, .handler = login } },
+        { "halvane_mobile_register", { .needsSession = false, .locksItself = true, .handler = registerAccount } },
+        { "halvane_mobile_google_auth", { .needsSession = false, .locksItself = true, .handler = googleAuth } },
+        { "halvane_mobile_forgot_password",
+            { .needsSession = false, .locksItself = false, .handler = forgotPassword } },
+        { "halvane_mobile_change_password", { .needsSession = true, .locksItself = true, .handler = changePassword } },
+        { "halvane_mobile_logout", sessionAction(logout) },
     };
 }

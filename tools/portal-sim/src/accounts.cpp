@@ -14,7 +14,7 @@ std::optional<Account> readAccount(Statement &statement)
     if (!statement.step()) {
         return std::nullopt;
     }
-    Account account{statement.integer(0), statement.text(1), statement.text(2), statement.text(3), std::nullopt};
+    Account account { statement.integer(0), statement.text(1), statement.text(2), statement.text(3), std::nullopt };
     if (!statement.isNull(4)) {
         account.passwordHash = statement.text(4);
     }
@@ -55,7 +55,7 @@ std::int64_t createAccount(Database &db, const NewAccount &account)
     const std::int64_t now = nowSeconds();
     db.execute("INSERT INTO accounts (email, username, name, password_hash, google_sub, created_at) "
                "VALUES (?, ?, ?, ?, ?, ?)",
-               account.email, account.username, account.name, account.passwordHash, account.googleSub, now);
+        account.email, account.username, account.name, account.passwordHash, account.googleSub, now);
     const std::int64_t id = db.lastInsertId();
     db.execute("INSERT INTO stores (account_id) VALUES (?)", id);
     db.execute("INSERT INTO wallets (account_id) VALUES (?)", id);
@@ -63,7 +63,7 @@ std::int64_t createAccount(Database &db, const NewAccount &account)
         db.execute("INSERT INTO products (account_id, product_key, is_active) VALUES (?, ?, 0)", id, product.key);
     }
     addNotification(db, id, "announcement", "Welcome to Halvane",
-                    "Finish the setup wizard and add funds to open your storefront.", now);
+        "Finish the setup wizard and add funds to open your storefront.", now);
     return id;
 }
 

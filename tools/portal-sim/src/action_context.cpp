@@ -38,8 +38,7 @@ std::string Form::trimmed(const std::string &name, std::size_t maxLength) const
         throw ActionError("The field " + name + " must not be empty");
     }
     if (value.size() > maxLength) {
-        throw ActionError("The field " + name + " is too long (at most " + std::to_string(maxLength)
-                          + " characters)");
+        throw ActionError("The field " + name + " is too long (at most " + std::to_string(maxLength) + " characters)");
     }
     return value;
 }
@@ -48,7 +47,7 @@ std::int64_t Form::id(const std::string &name) const
 {
     const std::string value = text(name);
     const bool digits = !value.empty() && value.size() <= 18
-                        && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
+        && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!digits || std::stoll(value) <= 0) {
         throw ActionError("Invalid " + name + ": expected a positive whole number");
     }

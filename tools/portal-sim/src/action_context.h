@@ -57,7 +57,7 @@ struct ActionContext
     SimState &sim;
     const Form &form;
     std::int64_t accountId = 0; // set for actions that need a session
-    std::string token;          // the session token the request carried, if any
+    std::string token; // the session token the request carried, if any
 };
 
 using ActionHandler = std::function<nlohmann::json(ActionContext &)>;
@@ -72,6 +72,12 @@ struct ActionSpec
 };
 
 using ActionTable = std::map<std::string, ActionSpec>;
+
+// The common case: a signed-in reseller, the whole action in one transaction.
+[[nodiscard]] inline ActionSpec sessionAction(ActionHandler handler)
+{
+    return { .needsSession = true, .locksItself = false, .handler = std::move(handler) };
+}
 
 [[nodiscard]] std::string trim(std::string_view text);
 [[nodiscard]] std::string toLower(std::string_view text);

@@ -18,7 +18,7 @@ void reply(httplib::Response &response, int status, const nlohmann::json &body)
 
 nlohmann::json failure(const std::string &message)
 {
-    return {{"success", false}, {"data", {{"message", message}}}};
+    return { { "success", false }, { "data", { { "message", message } } } };
 }
 
 // Action names are echoed in messages and the log; keep them short and printable.
@@ -50,7 +50,7 @@ void ActionRouter::handle(const httplib::Request &request, httplib::Response &re
     const std::string action = printable(form.optional("action").value_or(""));
     const auto log = [&](const std::string &outcome) {
         logLine("POST /wp-admin/admin-ajax.php " + (action.empty() ? std::string("(no action)") : action) + " "
-                + outcome + " " + timer.elapsed());
+            + outcome + " " + timer.elapsed());
     };
     try {
         if (action.empty()) {
@@ -60,9 +60,9 @@ void ActionRouter::handle(const httplib::Request &request, httplib::Response &re
         if (found == m_actions.end()) {
             throw ActionError("Unknown action: " + action);
         }
-        ActionContext context{m_sim, form, 0, request.get_header_value("X-HV-TOKEN")};
+        ActionContext context { m_sim, form, 0, request.get_header_value("X-HV-TOKEN") };
         const nlohmann::json data = run(found->second, context);
-        reply(response, 200, {{"success", true}, {"data", data.is_null() ? nlohmann::json::object() : data}});
+        reply(response, 200, { { "success", true }, { "data", data.is_null() ? nlohmann::json::object() : data } });
         log("ok");
     } catch (const ActionError &error) {
         reply(response, error.status(), failure(error.what()));
@@ -95,6 +95,6 @@ std::int64_t ActionRouter::authenticate(const std::string &token) const
     case SessionState::Unknown:
         break;
     }
-    throw ActionError(token.empty() ? "Request unauthorized: sign in first" : "Request unauthorized: unknown session",
-                      401);
+    throw ActionError(
+        token.empty() ? "Request unauthorized: sign in first" : "Request unauthorized: unknown session", 401);
 }

@@ -67,31 +67,31 @@ std::string toHex(std::string_view bytes)
 
 std::string sha256Hex(std::string_view data)
 {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
     unsigned int length = 0;
     if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return toHex({reinterpret_cast<const char *>(digest.data()), length});
+    return toHex({ reinterpret_cast<const char *>(digest.data()), length });
 }
 
 std::string hmacSha256(std::string_view key, std::string_view data)
 {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+    std::array<unsigned char, EVP_MAX_MD_SIZE> mac {};
     unsigned int length = 0;
     if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytesOf(data), data.size(), mac.data(), &length)
         == nullptr) {
         throw std::runtime_error("HMAC-SHA256 failed");
     }
-    return {reinterpret_cast<const char *>(mac.data()), length};
+    return { reinterpret_cast<const char *>(mac.data()), length };
 }
 
 std::string pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations, std::size_t length)
 {
     std::string derived(length, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytesOf(salt),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(length),
-                          reinterpret_cast<unsigned char *>(derived.data()))
+            static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(length),
+            reinterpret_cast<unsigned char *>(derived.data()))
         != 1) {
         throw std::runtime_error("PBKDF2 failed");
     }
@@ -110,8 +110,7 @@ std::string base64UrlEncode(std::string_view bytes)
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16)
-                               | (static_cast<unsigned char>(bytes[i + 1]) << 8)
-                               | static_cast<unsigned char>(bytes[i + 2]);
+            | (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
         for (int shift = 18; shift >= 0; shift -= 6) {
             text += kBase64Url[(value >> shift) & 0x3f];
         }

@@ -17,8 +17,8 @@
 // Tokens are stored only as this digest, so the database file holds no live credential.
 [[nodiscard]] std::string sha256Hex(std::string_view data);
 [[nodiscard]] std::string hmacSha256(std::string_view key, std::string_view data);
-[[nodiscard]] std::string pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
-                                       std::size_t length);
+[[nodiscard]] std::string pbkdf2Sha256(
+    std::string_view password, std::string_view salt, int iterations, std::size_t length);
 
 [[nodiscard]] bool constantTimeEquals(std::string_view a, std::string_view b);
 

@@ -51,7 +51,7 @@ std::string Statement::text(int column) const
     if (bytes == nullptr) {
         return {};
     }
-    return {reinterpret_cast<const char *>(bytes), static_cast<size_t>(sqlite3_column_bytes(m_statement, column))};
+    return { reinterpret_cast<const char *>(bytes), static_cast<size_t>(sqlite3_column_bytes(m_statement, column)) };
 }
 
 bool Statement::isNull(int column) const
@@ -95,6 +95,9 @@ Database::Database(const std::string &path)
         throw DatabaseError("cannot open database " + path + ": " + reason);
     }
     execute("PRAGMA foreign_keys = ON");
+    // The state is a convenience for demos and tests: favour quick writes over durability on power loss.
+    execute("PRAGMA journal_mode = WAL");
+    execute("PRAGMA synchronous = NORMAL");
 }
 
 Database::~Database()
@@ -104,7 +107,7 @@ Database::~Database()
 
 Statement Database::prepare(std::string_view sql)
 {
-    return {m_db, sql};
+    return { m_db, sql };
 }
 
 std::int64_t Database::lastInsertId() const

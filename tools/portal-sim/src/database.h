@@ -31,8 +31,7 @@ public:
     Statement &operator=(const Statement &) = delete;
     Statement &operator=(Statement &&) = delete;
 
-    template<typename... Args>
-    Statement &bindAll(const Args &...args)
+    template<typename... Args> Statement &bindAll(const Args &...args)
     {
         int index = 1;
         (bindValue(index++, args), ...);
@@ -48,8 +47,7 @@ public:
     [[nodiscard]] bool isNull(int column) const;
 
 private:
-    template<typename T>
-    void bindValue(int index, const T &value)
+    template<typename T> void bindValue(int index, const T &value)
     {
         if constexpr (std::is_same_v<T, std::nullptr_t>) {
             bindNull(index);
@@ -84,19 +82,16 @@ public:
     [[nodiscard]] Statement prepare(std::string_view sql);
 
     // Runs a statement that returns no rows; answers the number of rows changed.
-    template<typename... Args>
-    int execute(std::string_view sql, const Args &...args)
+    template<typename... Args> int execute(std::string_view sql, const Args &...args)
     {
         Statement statement = prepare(sql);
         statement.bindAll(args...);
-        while (statement.step()) {
-        }
+        while (statement.step()) { }
         return changes();
     }
 
     // The first column of the first row, or nothing when there is no row.
-    template<typename... Args>
-    std::optional<std::int64_t> integer(std::string_view sql, const Args &...args)
+    template<typename... Args> std::optional<std::int64_t> integer(std::string_view sql, const Args &...args)
     {
         Statement statement = prepare(sql);
         statement.bindAll(args...);
@@ -111,8 +106,7 @@ public:
 
     // Holds the lock and a transaction around work; commits when it returns,
     // rolls back when it throws. Not reentrant: work must not call it again.
-    template<typename Work>
-    auto transaction(Work &&work)
+    template<typename Work> auto transaction(Work &&work)
     {
         std::scoped_lock lock(m_mutex);
         execute("BEGIN IMMEDIATE");

@@ -15,7 +15,7 @@ IdTokenIssuer::IdTokenIssuer()
 
 std::string IdTokenIssuer::issue(const nlohmann::json &claims) const
 {
-    const nlohmann::json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+    const nlohmann::json header = { { "alg", "HS256" }, { "typ", "JWT" } };
     const std::string signingInput = base64UrlEncode(header.dump()) + "." + base64UrlEncode(claims.dump());
     return signingInput + "." + base64UrlEncode(sign(signingInput));
 }

@@ -28,7 +28,7 @@ nlohmann::json looseMoney(std::int64_t cents, Shape shape)
     if (shape == Shape::Texts) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
-                      std::llabs(cents) % 100);
+            std::llabs(cents) % 100);
         return std::string(buffer);
     }
     return centsToAmount(cents);
@@ -69,6 +69,6 @@ std::string formatMoney(std::int64_t cents)
 {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%s$%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
-                  std::llabs(cents) % 100);
+        std::llabs(cents) % 100);
     return buffer;
 }

@@ -11,8 +11,8 @@
 #include <string>
 
 enum class Shape {
-    Canonical,     // the first-choice keys, numbers as numbers, booleans as booleans, ISO dates in UTC
-    Texts,         // numbers and flags as texts, dates in WordPress's local form
+    Canonical, // the first-choice keys, numbers as numbers, booleans as booleans, ISO dates in UTC
+    Texts, // numbers and flags as texts, dates in WordPress's local form
     AlternateKeys, // second-choice keys, flags as 0/1, dates as epoch seconds
 };
 

@@ -1,9 +1,10 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -19,10 +20,10 @@ double parseSeconds(const std::string &name, const std::string &text, bool allow
 {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
+    if (error != std::errc {} || end != text.data() + text.size() || !std::isfinite(value) || value < 0
         || (!allowZero && value == 0)) {
-        throw std::invalid_argument(name + " needs a number of seconds" + (allowZero ? "" : " above 0")
-                                    + ", got '" + text + "'");
+        throw std::invalid_argument(
+            name + " needs a number of seconds" + (allowZero ? "" : " above 0") + ", got '" + text + "'");
     }
     return value;
 }
@@ -31,7 +32,7 @@ int parsePort(const std::string &text)
 {
     int value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value > 65535) {
+    if (error != std::errc {} || end != text.data() + text.size() || value < 0 || value > 65535) {
         throw std::invalid_argument("--port needs a number from 0 to 65535, got '" + text + "'");
     }
     return value;
@@ -45,54 +46,75 @@ std::string requireText(const std::string &name, const std::string &text)
     return text;
 }
 
-const std::map<std::string, OptionSpec> &specs()
+// In the order --help lists them.
+const std::vector<std::pair<std::string, OptionSpec>> &specs()
 {
-    static const std::map<std::string, OptionSpec> kSpecs = {
-        {"--port", {"PORT", "TCP port on 127.0.0.1 (default 8787; 0 picks a free one)",
-                    [](Options &o, const std::string &v) { o.port = parsePort(v); }}},
-        {"--db", {"FILE", "SQLite file holding the portal's state (default: a fresh temporary file, removed at exit)",
-                  [](Options &o, const std::string &v) { o.dbPath = requireText("--db", v); }}},
-        {"--seed", {"", "fill the demo account with a configured store, clients, tickets, wallet history, cards "
-                        "and notifications (once per database)",
-                    [](Options &o, const std::string &) { o.seed = true; }}},
-        {"--demo-email", {"EMAIL", "e-mail address of the demo account (default demo@halvane.test)",
-                          [](Options &o, const std::string &v) { o.demoEmail = requireText("--demo-email", v); }}},
-        {"--demo-password", {"PASSWORD", "password of the demo account (default demo-pass-2025, at least 6 characters)",
-                             [](Options &o, const std::string &v) {
-                                 if (v.size() < 6) {
-                                     throw std::invalid_argument("--demo-password needs at least 6 characters");
-                                 }
-                                 o.demoPassword = v;
-                             }}},
-        {"--token-ttl", {"SECONDS", "lifetime of a session token (default 604800); later use says \"expired\"",
-                         [](Options &o, const std::string &v) { o.tokenTtlSeconds = parseSeconds("--token-ttl", v, false); }}},
-        {"--notify-every", {"SECONDS", "add a notification to every account this often, cycling through every "
-                                       "type (default 0 = off; fractions allowed)",
-                            [](Options &o, const std::string &v) {
-                                o.notifyEverySeconds = parseSeconds("--notify-every", v, true);
-                            }}},
-        {"--staff-reply-after", {"SECONDS", "support staff answer a ticket message this long after it (default 30; 0 = never)",
-                                 [](Options &o, const std::string &v) {
-                                     o.staffReplyAfterSeconds = parseSeconds("--staff-reply-after", v, true);
-                                 }}},
-        {"--link-ttl", {"SECONDS", "lifetime of the one-time browser links (default 300)",
-                        [](Options &o, const std::string &v) { o.linkTtlSeconds = parseSeconds("--link-ttl", v, false); }}},
-        {"--latest-version", {"VERSION", "version named by /desktop-update.json (default 1.0.0)",
-                              [](Options &o, const std::string &v) {
-                                  o.latestVersion = requireText("--latest-version", v);
-                              }}},
-        {"--download-file", {"FILE", "file served as the installer download (default: a short text about this build)",
-                             [](Options &o, const std::string &v) {
-                                 o.downloadFile = requireText("--download-file", v);
-                             }}},
-        {"--storefront-domain", {"DOMAIN", "domain under which storefront subdomains live (default halvane.store)",
-                                 [](Options &o, const std::string &v) {
-                                     o.storefrontDomain = requireText("--storefront-domain", v);
-                                 }}},
-        {"--google-email", {"EMAIL", "e-mail address offered by the Google sign-in stand-in",
-                            [](Options &o, const std::string &v) { o.googleEmail = requireText("--google-email", v); }}},
-        {"--google-name", {"NAME", "display name offered by the Google sign-in stand-in",
-                           [](Options &o, const std::string &v) { o.googleName = requireText("--google-name", v); }}},
+    static const std::vector<std::pair<std::string, OptionSpec>> kSpecs = {
+        { "--port",
+            { "PORT", "TCP port on 127.0.0.1 (default 8787; 0 picks a free one)",
+                [](Options &o, const std::string &v) { o.port = parsePort(v); } } },
+        { "--db",
+            { "FILE", "SQLite file holding the portal's state (default: a fresh temporary file, removed at exit)",
+                [](Options &o, const std::string &v) { o.dbPath = requireText("--db", v); } } },
+        { "--seed",
+            { "",
+                "fill the demo account with a configured store, clients, tickets, wallet history, cards "
+                "and notifications (once per database)",
+                [](Options &o, const std::string &) { o.seed = true; } } },
+        { "--demo-email",
+            { "EMAIL", "e-mail address of the demo account (default demo@halvane.test)",
+                [](Options &o, const std::string &v) { o.demoEmail = requireText("--demo-email", v); } } },
+        { "--demo-password",
+            { "PASSWORD", "password of the demo account (default demo-pass-2025, at least 6 characters)",
+                [](Options &o, const std::string &v) {
+                    if (v.size() < 6) {
+                        throw std::invalid_argument("--demo-password needs at least 6 characters");
+                    }
+                    o.demoPassword = v;
+                } } },
+        { "--token-ttl",
+            { "SECONDS", "lifetime of a session token (default 604800); later use says \"expired\"",
+                [](Options &o, const std::string &v) { o.tokenTtlSeconds = parseSeconds("--token-ttl", v, false); } } },
+        { "--notify-every",
+            { "SECONDS",
+                "add a notification to every account this often, cycling through every "
+                "type (default 0 = off; fractions allowed)",
+                [](Options &o, const std::string &v) {
+                    o.notifyEverySeconds = parseSeconds("--notify-every", v, true);
+                } } },
+        { "--staff-reply-after",
+            { "SECONDS", "support staff answer a ticket message this long after it (default 30; 0 = never)",
+                [](Options &o, const std::string &v) {
+                    o.staffReplyAfterSeconds = parseSeconds("--staff-reply-after", v, true);
+                } } },
+        { "--link-ttl",
+            { "SECONDS", "lifetime of the one-time browser links (default 300)",
+                [](Options &o, const std::string &v) { o.linkTtlSeconds = parseSeconds("--link-ttl", v, false); } } },
+        { "--latest-version",
+            { "VERSION", "version named by /desktop-update.json (default 1.0.0)",
+                [](Options &o, const std::string &v) {
+                    // It becomes part of the download's address and file name.
+                    static const std::regex kVersion(R"([0-9A-Za-z.+-]{1,40})");
+                    if (!std::regex_match(v, kVersion)) {
+                        throw std::invalid_argument("--latest-version takes letters, digits, '.', "
+                                                    "'+' and '-' only");
+                    }
+                    o.latestVersion = v;
+                } } },
+        { "--download-file",
+            { "FILE", "file served as the installer download (default: a short text about this build)",
+                [](Options &o, const std::string &v) { o.downloadFile = requireText("--download-file", v); } } },
+        { "--storefront-domain",
+            { "DOMAIN", "domain under which storefront subdomains live (default halvane.store)",
+                [](Options &o, const std::string &v) {
+                    o.storefrontDomain = requireText("--storefront-domain", v);
+                } } },
+        { "--google-email",
+            { "EMAIL", "e-mail address offered by the Google sign-in stand-in (default alex.rivera@example.com)",
+                [](Options &o, const std::string &v) { o.googleEmail = requireText("--google-email", v); } } },
+        { "--google-name",
+            { "NAME", "display name offered by the Google sign-in stand-in (default Alex Rivera)",
+                [](Options &o, const std::string &v) { o.googleName = requireText("--google-name", v); } } },
     };
     return kSpecs;
 }
@@ -126,9 +148,10 @@ ParsedOptions parseOptions(const std::vector<std::string> &arguments)
                 name.resize(equals);
             }
             if (name == "--help" || name == "-h") {
-                return {std::nullopt, helpText(), 0};
+                return { std::nullopt, helpText(), 0 };
             }
-            const auto found = specs().find(name);
+            const auto found
+                = std::find_if(specs().begin(), specs().end(), [&](const auto &spec) { return spec.first == name; });
             if (found == specs().end()) {
                 throw std::invalid_argument("unknown option '" + name + "'");
             }
@@ -148,7 +171,7 @@ ParsedOptions parseOptions(const std::vector<std::string> &arguments)
             spec.apply(options, value);
         }
     } catch (const std::invalid_argument &error) {
-        return {std::nullopt, std::string("portal-sim: ") + error.what() + "\nTry 'portal-sim --help'.\n", 2};
+        return { std::nullopt, std::string("portal-sim: ") + error.what() + "\nTry 'portal-sim --help'.\n", 2 };
     }
-    return {options, {}, 0};
+    return { options, {}, 0 };
 }

@@ -34,7 +34,7 @@ std::string hashPassword(std::string_view password)
     const std::string salt = randomBytes(kSaltBytes);
     const std::string hash = pbkdf2Sha256(password, salt, kIterations, kHashBytes);
     return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + base64UrlEncode(salt) + "$"
-           + base64UrlEncode(hash);
+        + base64UrlEncode(hash);
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored)
@@ -45,7 +45,7 @@ bool verifyPassword(std::string_view password, std::string_view stored)
     }
     int iterations = 0;
     const auto [end, error] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
-    if (error != std::errc{} || end != parts[1].data() + parts[1].size() || iterations < 1
+    if (error != std::errc {} || end != parts[1].data() + parts[1].size() || iterations < 1
         || iterations > kMaxIterations) {
         return false;
     }

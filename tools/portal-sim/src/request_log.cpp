@@ -22,8 +22,8 @@ RequestTimer::RequestTimer()
 
 std::string RequestTimer::elapsed() const
 {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
+    const auto micros
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f ms", static_cast<double>(micros) / 1000.0);
     return buffer;

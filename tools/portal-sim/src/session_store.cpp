@@ -25,7 +25,7 @@ std::string openSession(Database &db, std::int64_t accountId, double ttlSeconds)
     db.execute("DELETE FROM sessions WHERE expires_at_ms < ?", now - kExpiredSessionKeptMillis);
     const std::string token = randomToken();
     db.execute("INSERT INTO sessions (token_hash, account_id, expires_at_ms) VALUES (?, ?, ?)", sha256Hex(token),
-               accountId, now + millisFrom(ttlSeconds));
+        accountId, now + millisFrom(ttlSeconds));
     return token;
 }
 
@@ -40,7 +40,7 @@ SessionLookup lookupSession(Database &db, std::string_view token)
         return {};
     }
     const SessionState state = statement.integer(1) > nowMillis() ? SessionState::Valid : SessionState::Expired;
-    return {state, statement.integer(0)};
+    return { state, statement.integer(0) };
 }
 
 void closeSession(Database &db, std::string_view token)
@@ -59,7 +59,7 @@ std::string issueLink(Database &db, std::int64_t accountId, std::string_view pur
     db.execute("DELETE FROM links WHERE expires_at_ms < ?", now);
     const std::string key = randomToken();
     db.execute("INSERT INTO links (token_hash, account_id, purpose, expires_at_ms) VALUES (?, ?, ?, ?)", sha256Hex(key),
-               accountId, purpose, now + millisFrom(ttlSeconds));
+        accountId, purpose, now + millisFrom(ttlSeconds));
     return key;
 }
 
@@ -85,7 +85,7 @@ std::string openWebSession(Database &db, std::int64_t accountId)
     db.execute("DELETE FROM web_sessions WHERE expires_at_ms < ?", now);
     const std::string token = randomToken();
     db.execute("INSERT INTO web_sessions (token_hash, account_id, expires_at_ms) VALUES (?, ?, ?)", sha256Hex(token),
-               accountId, now + kWebSessionMillis);
+        accountId, now + kWebSessionMillis);
     return token;
 }
 
@@ -95,5 +95,5 @@ std::optional<std::int64_t> lookupWebSession(Database &db, std::string_view toke
         return std::nullopt;
     }
     return db.integer("SELECT account_id FROM web_sessions WHERE token_hash = ? AND expires_at_ms > ?",
-                      sha256Hex(token), nowMillis());
+        sha256Hex(token), nowMillis());
 }

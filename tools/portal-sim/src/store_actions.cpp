@@ -12,25 +12,26 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <map>
 
 namespace {
 
 constexpr std::int64_t kMaxMargin = 500;
 constexpr std::int64_t kStorefrontMinimumCents = 2000;
-constexpr std::array<std::string_view, 8> kReservedSubdomains = {"www",  "admin", "api",    "portal",
-                                                                  "mail", "app",   "stores", "support"};
+constexpr std::array<std::string_view, 8> kReservedSubdomains
+    = { "www", "admin", "api", "portal", "mail", "app", "stores", "support" };
 
 void setColumn(ActionContext &context, std::string_view column, const auto &value)
 {
     // Column names come from this file only; values are always bound.
-    context.sim.db.execute("UPDATE stores SET " + std::string(column) + " = ? WHERE account_id = ?", value,
-                           context.accountId);
+    context.sim.db.execute(
+        "UPDATE stores SET " + std::string(column) + " = ? WHERE account_id = ?", value, context.accountId);
 }
 
 nlohmann::json updateStoreName(ActionContext &context)
 {
     setColumn(context, "portal_name", context.form.trimmed("portal_name", 60));
-    return {{"message", "Store name updated"}};
+    return { { "message", "Store name updated" } };
 }
 
 nlohmann::json updateSubdomain(ActionContext &context)
@@ -47,7 +48,8 @@ nlohmann::json updateSubdomain(ActionContext &context)
         throw ActionError("This subdomain is already taken", 409);
     }
     setColumn(context, "subdomain", subdomain);
-    return {{"subdomain", subdomain}, {"store_url", "https://" + subdomain + "." + context.sim.options.storefrontDomain}};
+    return { { "subdomain", subdomain },
+        { "store_url", "https://" + subdomain + "." + context.sim.options.storefrontDomain } };
 }
 
 nlohmann::json updateCustomDomain(ActionContext &context)
@@ -56,7 +58,7 @@ nlohmann::json updateCustomDomain(ActionContext &context)
     const std::string &base = context.sim.options.storefrontDomain;
     if (domain.empty()) {
         setColumn(context, "custom_domain", "");
-        return {{"custom_domain", ""}, {"message", "Custom domain removed"}};
+        return { { "custom_domain", "" }, { "message", "Custom domain removed" } };
     }
     if (!isDomainName(domain)) {
         throw ActionError("Please enter a domain name such as shop.example.com");
@@ -64,12 +66,12 @@ nlohmann::json updateCustomDomain(ActionContext &context)
     if (domain == base || (domain.size() > base.size() && domain.ends_with("." + base))) {
         throw ActionError("Addresses under " + base + " are set with the subdomain");
     }
-    if (context.sim.db.integer("SELECT 1 FROM stores WHERE custom_domain = ? AND account_id <> ?", domain,
-                               context.accountId)) {
+    if (context.sim.db.integer(
+            "SELECT 1 FROM stores WHERE custom_domain = ? AND account_id <> ?", domain, context.accountId)) {
         throw ActionError("This domain is already connected to another store", 409);
     }
     setColumn(context, "custom_domain", domain);
-    return {{"custom_domain", domain}, {"cname_target", std::string(kCnameTargetLabel) + "." + base}};
+    return { { "custom_domain", domain }, { "cname_target", std::string(kCnameTargetLabel) + "." + base } };
 }
 
 nlohmann::json updateCurrency(ActionContext &context)
@@ -82,13 +84,13 @@ nlohmann::json updateCurrency(ActionContext &context)
     }
     double rate = 0;
     const auto [end, error] = std::from_chars(rateText.data(), rateText.data() + rateText.size(), rate);
-    if (error != std::errc{} || end != rateText.data() + rateText.size() || !(rate > 0)) {
+    if (error != std::errc {} || end != rateText.data() + rateText.size() || !(rate > 0)) {
         throw ActionError("Invalid currency_rate: expected a positive number");
     }
     setColumn(context, "currency_code", code);
     setColumn(context, "currency_symbol", symbol);
     setColumn(context, "currency_rate", rate);
-    return {{"message", "Currency updated"}};
+    return { { "message", "Currency updated" } };
 }
 
 nlohmann::json updateProfitMargin(ActionContext &context)
@@ -96,12 +98,12 @@ nlohmann::json updateProfitMargin(ActionContext &context)
     const std::string text = trim(context.form.text("profit_margin"));
     std::int64_t margin = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), margin);
-    if (error != std::errc{} || end != text.data() + text.size() || margin < 0 || margin > kMaxMargin) {
+    if (error != std::errc {} || end != text.data() + text.size() || margin < 0 || margin > kMaxMargin) {
         throw ActionError("The profit margin must be a whole number from 0 to 500");
     }
     setColumn(context, "profit_margin", margin);
     setColumn(context, "margin_chosen", 1);
-    return {{"profit_margin", margin}};
+    return { { "profit_margin", margin } };
 }
 
 nlohmann::json updateColors(ActionContext &context)
@@ -114,7 +116,7 @@ nlohmann::json updateColors(ActionContext &context)
     setColumn(context, "primary_color", primary);
     setColumn(context, "secondary_color", secondary);
     setColumn(context, "colors_chosen", 1);
-    return {{"message", "Colors updated"}};
+    return { { "message", "Colors updated" } };
 }
 
 nlohmann::json toggleStorefront(ActionContext &context)
@@ -127,14 +129,14 @@ nlohmann::json toggleStorefront(ActionContext &context)
         }
     }
     setColumn(context, "storefront_active", enabled);
-    return {{"storefront_active", enabled}};
+    return { { "storefront_active", enabled } };
 }
 
 nlohmann::json toggleChat(ActionContext &context)
 {
     const bool enabled = context.form.flag("enabled");
     setColumn(context, "support_chat", enabled);
-    return {{"support_chat", enabled}};
+    return { { "support_chat", enabled } };
 }
 
 nlohmann::json toggleProduct(ActionContext &context)
@@ -144,9 +146,9 @@ nlohmann::json toggleProduct(ActionContext &context)
     if (findProduct(key) == nullptr) {
         throw ActionError("Unknown product", 404);
     }
-    context.sim.db.execute("UPDATE products SET is_active = ? WHERE account_id = ? AND product_key = ?", active,
-                           context.accountId, key);
-    return {{"product_key", key}, {"is_active", active}};
+    context.sim.db.execute(
+        "UPDATE products SET is_active = ? WHERE account_id = ? AND product_key = ?", active, context.accountId, key);
+    return { { "product_key", key }, { "is_active", active } };
 }
 
 // Product entries mix the key pairs the client accepts ("key"/"product_key",
@@ -163,13 +165,12 @@ nlohmann::json getProducts(ActionContext &context)
     for (std::size_t i = 0; i < kProducts.size(); ++i) {
         const Product &product = kProducts[i];
         const Shape shape = shapeOf(static_cast<std::int64_t>(i) + 1);
-        products.push_back({{keyFor(shape, "key", "product_key"), product.key},
-                            {keyFor(shape, "name", "product_name"), product.name},
-                            {"is_active", looseFlag(active[std::string(product.key)], shape)},
-                            {"description", product.description},
-                            {"wholesale_price", centsToAmount(product.wholesaleCents)}});
+        products.push_back({ { keyFor(shape, "key", "product_key"), product.key },
+            { keyFor(shape, "name", "product_name"), product.name },
+            { "is_active", looseFlag(active[std::string(product.key)], shape) }, { "description", product.description },
+            { "wholesale_price", centsToAmount(product.wholesaleCents) } });
     }
-    return {{"products", products}};
+    return { { "products", products } };
 }
 
 nlohmann::json getSetupStatus(ActionContext &context)
@@ -180,14 +181,14 @@ nlohmann::json getSetupStatus(ActionContext &context)
 nlohmann::json completeOnboarding(ActionContext &context)
 {
     setColumn(context, "onboarding_complete", 1);
-    return {{"onboarding_complete", true}};
+    return { { "onboarding_complete", true } };
 }
 
 nlohmann::json getStripeConnectUrl(ActionContext &context)
 {
     SimState &sim = context.sim;
     const std::string key = issueLink(sim.db, context.accountId, "stripe-connect", sim.options.linkTtlSeconds);
-    return {{"url", sim.origin + "/connect/stripe?key=" + key}};
+    return { { "url", sim.origin + "/connect/stripe?key=" + key } };
 }
 
 nlohmann::json getAutoLoginUrl(ActionContext &context)
@@ -198,7 +199,7 @@ nlohmann::json getAutoLoginUrl(ActionContext &context)
         throw ActionError("Unknown section; the portal links to \"branding\" and \"add-client\"", 404);
     }
     const std::string key = issueLink(sim.db, context.accountId, section, sim.options.linkTtlSeconds);
-    return {{"url", sim.origin + "/portal/autologin?section=" + section + "&key=" + key}};
+    return { { "url", sim.origin + "/portal/autologin?section=" + section + "&key=" + key } };
 }
 
 } // namespace
@@ -206,19 +207,19 @@ nlohmann::json getAutoLoginUrl(ActionContext &context)
 ActionTable storeActions()
 {
     return {
-        {"halvane_mobile_update_store_name", {true, false, updateStoreName}},
-        {"halvane_mobile_update_subdomain", {true, false, updateSubdomain}},
-        {"halvane_mobile_update_custom_domain", {true, false, updateCustomDomain}},
-        {"halvane_mobile_update_currency", {true, false, updateCurrency}},
-        {"halvane_mobile_update_profit_margin", {true, false, updateProfitMargin}},
-        {"halvane_mobile_update_colors", {true, false, updateColors}},
-        {"halvane_mobile_toggle_storefront", {true, false, toggleStorefront}},
-        {"halvane_mobile_toggle_chat", {true, false, toggleChat}},
-        {"halvane_mobile_toggle_product", {true, false, toggleProduct}},
-        {"halvane_mobile_get_products", {true, false, getProducts}},
-        {"halvane_mobile_get_setup_status", {true, false, getSetupStatus}},
-        {"halvane_mobile_complete_onboarding", {true, false, completeOnboarding}},
-        {"halvane_mobile_get_stripe_connect_url", {true, false, getStripeConnectUrl}},
-        {"halvane_mobile_get_autologin_url", {true, false, getAutoLoginUrl}},
+        { "halvane_mobile_update_store_name", sessionAction(updateStoreName) },
+        { "halvane_mobile_update_subdomain", sessionAction(updateSubdomain) },
+        { "halvane_mobile_update_custom_domain", sessionAction(updateCustomDomain) },
+        { "halvane_mobile_update_currency", sessionAction(updateCurrency) },
+        { "halvane_mobile_update_profit_margin", sessionAction(updateProfitMargin) },
+        { "halvane_mobile_update_colors", sessionAction(updateColors) },
+        { "halvane_mobile_toggle_storefront", sessionAction(toggleStorefront) },
+        { "halvane_mobile_toggle_chat", sessionAction(toggleChat) },
+        { "halvane_mobile_toggle_product", sessionAction(toggleProduct) },
+        { "halvane_mobile_get_products", sessionAction(getProducts) },
+        { "halvane_mobile_get_setup_status", sessionAction(getSetupStatus) },
+        { "halvane_mobile_complete_onboarding", sessionAction(completeOnboarding) },
+        { "halvane_mobile_get_stripe_connect_url", sessionAction(getStripeConnectUrl) },
+        { "halvane_mobile_get_autologin_url", sessionAction(getAutoLoginUrl) },
     };
 }

@@ -37,8 +37,8 @@ struct Store
 
 // The settings as the dashboard reply carries them, in the account's shape:
 // under "store_settings", under "store", or spread over the reply itself.
-void putStoreSettings(nlohmann::json &data, const Store &store, std::int64_t accountId,
-                      const std::string &storefrontDomain);
+void putStoreSettings(
+    nlohmann::json &data, const Store &store, std::int64_t accountId, const std::string &storefrontDomain);
 
 [[nodiscard]] nlohmann::json setupStatus(Database &db, std::int64_t accountId);
 [[nodiscard]] bool anyProductActive(Database &db, std::int64_t accountId);

@@ -8,7 +8,7 @@ namespace {
 std::string format(std::int64_t epochSeconds, const char *pattern, bool utc)
 {
     const std::time_t time = static_cast<std::time_t>(epochSeconds);
-    std::tm parts{};
+    std::tm parts {};
     if (utc) {
         gmtime_r(&time, &parts);
     } else {
@@ -16,7 +16,7 @@ std::string format(std::int64_t epochSeconds, const char *pattern, bool utc)
     }
     char buffer[64];
     const std::size_t length = std::strftime(buffer, sizeof buffer, pattern, &parts);
-    return {buffer, length};
+    return { buffer, length };
 }
 
 } // namespace
@@ -29,8 +29,7 @@ std::int64_t nowSeconds()
 
 std::int64_t nowMillis()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -52,7 +51,7 @@ std::string localDate(std::int64_t epochSeconds)
 std::int64_t startOfLocalMonth(std::int64_t epochSeconds)
 {
     const std::time_t time = static_cast<std::time_t>(epochSeconds);
-    std::tm parts{};
+    std::tm parts {};
     localtime_r(&time, &parts);
     parts.tm_mday = 1;
     parts.tm_hour = 0;

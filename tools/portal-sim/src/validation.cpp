@@ -34,8 +34,7 @@ bool isSubdomainLabel(std::string_view text)
 
 bool isDomainName(std::string_view text)
 {
-    static const std::regex kPattern(R"(([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?\.)+[a-z]{2,63})",
-                                     std::regex::icase);
+    static const std::regex kPattern(R"(([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?\.)+[a-z]{2,63})", std::regex::icase);
     return text.size() <= 253 && matches(text, kPattern);
 }
 

@@ -1,0 +1,41 @@
+#include "client_detail_notifier.h"
+
+namespace {
+
+// Both requests run side by side; the first failure fails the whole.
+QCoro::Task<std::pair<Client, QList<Service>>> fetchBoth(QCoro::Task<Client> client,
+                                                         QCoro::Task<QList<Service>> services)
+{
+    Client found = co_await std::move(client);
+    QList<Service> bought = co_await std::move(services);
+    co_return std::pair{std::move(found), std::move(bought)};
+}
+
+} // namespace
+
+ClientDetailNotifier::ClientDetailNotifier(PortalEnvironmentPtr environment, QObject *parent)
+    : Notifier(parent)
+    , m_api(std::move(environment))
+{
+}
+
+void ClientDetailNotifier::setState(ClientDetailState state)
+{
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+QCoro::Task<> ClientDetailNotifier::load(qint64 clientId)
+{
+    setState({.status = LoadingStatus::Loading});
+    co_await settle(
+        QPointer(this), fetchBoth(m_api.getClientDetail(clientId), m_api.getClientServices(clientId)),
+        [](ClientDetailNotifier &self, std::pair<Client, QList<Service>> detail) {
+            self.setState({.status = LoadingStatus::Loaded,
+                           .client = std::move(detail.first),
+                           .services = std::move(detail.second)});
+        },
+        [](ClientDetailNotifier &self, const QString &error) {
+            self.setState({.status = LoadingStatus::Error, .error = error});
+        });
+}

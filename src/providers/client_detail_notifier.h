@@ -1,0 +1,46 @@
+#pragma once
+
+// One client and the services they bought, shared by every detail screen.
+
+#include "api_service.h"
+#include "loading_status.h"
+#include "notifier.h"
+#include "records_to_qml.h"
+
+struct ClientDetailState
+{
+    Q_GADGET
+    Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
+    Q_PROPERTY(QVariant client READ clientValue CONSTANT)
+    Q_PROPERTY(QVariantList services READ serviceList CONSTANT)
+    Q_PROPERTY(QVariant error READ errorText CONSTANT)
+
+public:
+    LoadingStatus status = LoadingStatus::Initial;
+    std::optional<Client> client;
+    QList<Service> services;
+    std::optional<QString> error;
+
+    [[nodiscard]] QVariant clientValue() const { return toVariant(client); }
+    [[nodiscard]] QVariantList serviceList() const { return toVariantList(services); }
+    [[nodiscard]] QVariant errorText() const { return toVariant(error); }
+};
+
+class ClientDetailNotifier : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(ClientDetailState state READ state NOTIFY stateChanged)
+
+public:
+    explicit ClientDetailNotifier(PortalEnvironmentPtr environment, QObject *parent = nullptr);
+
+    [[nodiscard]] const ClientDetailState &state() const { return m_state; }
+
+    QCoro::Task<> load(qint64 clientId);
+
+private:
+    void setState(ClientDetailState state);
+
+    ApiService m_api;
+    ClientDetailState m_state;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// The client list, with the search that narrows it.
+
+#include "api_service.h"
+#include "loading_status.h"
+#include "notifier.h"
+#include "records_to_qml.h"
+
+struct ClientsState
+{
+    Q_GADGET
+    Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
+    Q_PROPERTY(QVariantList clients READ clientList CONSTANT)
+    Q_PROPERTY(QVariant error READ errorText CONSTANT)
+    Q_PROPERTY(QString searchQuery MEMBER searchQuery CONSTANT)
+
+public:
+    LoadingStatus status = LoadingStatus::Initial;
+    QList<Client> clients;
+    std::optional<QString> error;
+    QString searchQuery;
+
+    [[nodiscard]] QVariantList clientList() const { return toVariantList(clients); }
+    [[nodiscard]] QVariant errorText() const { return toVariant(error); }
+};
+
+class ClientsNotifier : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(ClientsState state READ state NOTIFY stateChanged)
+
+public:
+    explicit ClientsNotifier(PortalEnvironmentPtr environment, QObject *parent = nullptr);
+
+    [[nodiscard]] const ClientsState &state() const { return m_state; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> refresh();
+    QCoro::Task<> search(QString query);
+
+private:
+    void setState(ClientsState state);
+
+    ApiService m_api;
+    ClientsState m_state;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The portal's notifications, shown in the bell.
+
+#include "api_service.h"
+#include "loading_status.h"
+#include "notifier.h"
+#include "records_to_qml.h"
+
+struct NotificationsState
+{
+    Q_GADGET
+    Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
+    Q_PROPERTY(QVariantList notifications READ notificationList CONSTANT)
+    Q_PROPERTY(QVariant error READ errorText CONSTANT)
+    Q_PROPERTY(int unreadCount READ unreadCount CONSTANT)
+
+public:
+    LoadingStatus status = LoadingStatus::Initial;
+    QList<AppNotification> notifications;
+    std::optional<QString> error;
+
+    [[nodiscard]] int unreadCount() const;
+    [[nodiscard]] QVariantList notificationList() const { return toVariantList(notifications); }
+    [[nodiscard]] QVariant errorText() const { return toVariant(error); }
+};
+
+class NotificationsNotifier : public Notifier
+{
+    Q_OBJECT
+    Q_PROPERTY(NotificationsState state READ state NOTIFY stateChanged)
+
+public:
+    explicit NotificationsNotifier(PortalEnvironmentPtr environment, QObject *parent = nullptr);
+
+    [[nodiscard]] const NotificationsState &state() const { return m_state; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> refresh();
+    // A failed dismissal changes nothing and reports nothing.
+    QCoro::Task<> dismiss(qint64 notificationId);
+    QCoro::Task<> dismissAll();
+
+private:
+    void setState(NotificationsState state);
+
+    ApiService m_api;
+    NotificationsState m_state;
+};

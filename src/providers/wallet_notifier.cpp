@@ -1,0 +1,77 @@
+#include "wallet_notifier.h"
+
+#include "record_error.h"
+
+WalletNotifier::WalletNotifier(PortalEnvironmentPtr environment, QObject *parent)
+    : Notifier(parent)
+    , m_api(std::move(environment))
+{
+}
+
+void WalletNotifier::setState(WalletState state)
+{
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+WalletState WalletNotifier::loadFromData(const Json &data, const WalletState &current)
+{
+    QList<Transaction> transactions;
+    if (const Json *list = valueOf(data, "transactions")) {
+        if (!list->is_array())
+            throw RecordTypeError(std::string("Expected a list for \"transactions\", got ") + list->type_name());
+        transactions.reserve(static_cast<qsizetype>(list->size()));
+        for (const Json &element : *list)
+            transactions.append(Transaction::fromJson(element));
+    }
+    const Json *autoTopUp = firstOf(data, {"auto_topup", "auto_top_up"});
+    const bool isObject = autoTopUp != nullptr && autoTopUp->is_object();
+
+    WalletState next;
+    next.status = LoadingStatus::Loaded;
+    next.balance = toDouble(firstOf(data, {"balance", "main_balance"}));
+    next.profitBalance = toDouble(firstOf(data, {"profit", "profit_balance"}));
+    next.transactions = std::move(transactions);
+    next.autoTopUpEnabled = toBool(isObject ? valueOf(*autoTopUp, "enabled") : autoTopUp);
+    next.autoTopUpThreshold = isObject ? toDouble(valueOf(*autoTopUp, "threshold")) : current.autoTopUpThreshold;
+    next.isFirstTopUp = current.isFirstTopUp;
+    return next;
+}
+
+QCoro::Task<> WalletNotifier::load()
+{
+    setState({.status = LoadingStatus::Loading});
+    co_await refresh();
+}
+
+QCoro::Task<> WalletNotifier::refresh()
+{
+    co_await settle(
+        QPointer(this), m_api.getWalletData(),
+        [](WalletNotifier &self, Json data) {
+            try {
+                self.setState(loadFromData(data, self.m_state));
+            } catch (...) {
+                self.setState({.status = LoadingStatus::Error, .error = errorText(std::current_exception())});
+            }
+        },
+        [](WalletNotifier &self, const QString &error) {
+            self.setState({.status = LoadingStatus::Error, .error = error});
+        });
+}
+
+void WalletNotifier::setTopping(bool topping)
+{
+    WalletState next = m_state;
+    next.topping = topping;
+    next.error.reset();
+    setState(std::move(next));
+}
+
+void WalletNotifier::setIsFirstTopUp(bool isFirstTopUp)
+{
+    WalletState next = m_state;
+    next.isFirstTopUp = isFirstTopUp;
+    next.error.reset();
+    setState(std::move(next));
+}
