@@ -407,14 +407,15 @@ private slots:
                      client.ajax("halvane_mobile_dismiss_notification", { { "notification_id", id } }, token))),
             QString("Notification not found"));
         long long newestBefore = 0;
-        for (const Json &notification :
-            client.ajax("halvane_mobile_notifications", {}, token)["data"]["notifications"]) {
+        // Held in a local: a range-for over a member of a temporary would dangle.
+        const Json current = client.ajax("halvane_mobile_notifications", {}, token);
+        for (const Json &notification : current["data"]["notifications"]) {
             newestBefore = std::max(newestBefore, idOf(notification));
         }
         QVERIFY(succeeded(client.ajax("halvane_mobile_dismiss_notification", { { "all", "1" } }, token)));
         // Only what the generator added since may remain.
-        for (const Json &notification :
-            client.ajax("halvane_mobile_notifications", {}, token)["data"]["notifications"]) {
+        const Json remaining = client.ajax("halvane_mobile_notifications", {}, token);
+        for (const Json &notification : remaining["data"]["notifications"]) {
             QVERIFY(idOf(notification) > newestBefore);
         }
     }
