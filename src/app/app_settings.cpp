@@ -1,5 +1,7 @@
 #include "app_settings.h"
 
+#include "keychain_secure_store.h"
+
 PortalSettings productionSettings()
 {
     PortalSettings settings;
@@ -9,4 +11,10 @@ PortalSettings productionSettings()
     settings.accountTimeout = std::chrono::milliseconds(HALVANE_ACCOUNT_TIMEOUT_MS);
     settings.version = QStringLiteral(HALVANE_VERSION);
     return settings;
+}
+
+PortalEnvironmentPtr createPortalEnvironment()
+{
+    auto vault = std::make_shared<KeychainSecureStore>(QString::fromLatin1(kVaultService));
+    return std::make_shared<PortalEnvironment>(productionSettings(), std::move(vault));
 }

@@ -65,21 +65,9 @@ QCoro::Task<AuthResult> runAccountRequest(PortalEnvironmentPtr env, FormFields f
     co_return AuthResult::failure(kConnectionError);
 }
 
+// Sign-in and registration: the token, the typed e-mail address, and a name
+// (the portal's, else the one typed at registration; sign-in types none).
 QCoro::Task<AuthResult> signedIn(PortalEnvironmentPtr env, Json data, Inputs inputs)
-{
-    AuthResult result;
-    result.token = requiredToken(data);
-    result.name = textField(data, {"name", "display_name", "user_name"});
-    SecureStore &store = env->secureStore();
-    co_await store.write(AuthService::kTokenKey, *result.token);
-    co_await store.write(AuthService::kEmailKey, inputs.email);
-    if (!result.name->isEmpty())
-        co_await store.write(AuthService::kNameKey, *result.name);
-    result.success = true;
-    co_return result;
-}
-
-QCoro::Task<AuthResult> registered(PortalEnvironmentPtr env, Json data, Inputs inputs)
 {
     AuthResult result;
     result.token = requiredToken(data);
@@ -183,7 +171,7 @@ QCoro::Task<AuthResult> AuthService::registerAccount(const QString &name, const 
         m_environment,
         form("halvane_mobile_register",
              {{"name", name}, {"email", email}, {"username", username}, {"password", password}}),
-        QStringLiteral("Registration failed"), false, registered, {email, name});
+        QStringLiteral("Registration failed"), false, signedIn, {email, name});
 }
 
 QCoro::Task<AuthResult> AuthService::googleAuth(const QString &idToken) const

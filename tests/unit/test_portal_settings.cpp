@@ -1,6 +1,7 @@
 // The portal origin and the endpoint derived from it.
 
 #include "app_settings.h"
+#include "keychain_secure_store.h"
 #include "portal_settings.h"
 
 #include <QTest>
@@ -54,6 +55,10 @@ void TestPortalSettings::productionSettingsAreSound()
     QCOMPARE(settings.version, QStringLiteral("1.0.0"));
     QCOMPARE(settings.requestTimeout.count(), 20000);
     QCOMPARE(settings.accountTimeout.count(), 15000);
+
+    const PortalEnvironmentPtr environment = createPortalEnvironment();
+    QCOMPARE(environment->settings().endpoint().path(), QStringLiteral("/wp-admin/admin-ajax.php"));
+    QVERIFY(dynamic_cast<KeychainSecureStore *>(&environment->secureStore()) != nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestPortalSettings)
