@@ -154,6 +154,16 @@ public:
             return std::nullopt;
         return number(2);
     }
+    // An optional ":" and two digits; a ":" without its digits is malformed.
+    std::optional<int> nextField(bool &malformed)
+    {
+        const bool colon = accept(':');
+        const auto value = twoDigits();
+        if (colon && !value)
+            malformed = true;
+        return value;
+    }
+    void skip(size_t count) { m_pos += count; }
 
 private:
     std::string_view m_text;
@@ -283,24 +293,26 @@ QDateTime parseIsoDateTime(std::string_view text)
     int minute = 0;
     int second = 0;
     int msec = 0;
-    in.accept(':');
-    if (const auto m = in.twoDigits()) {
+    bool malformed = false;
+    if (const auto m = in.nextField(malformed)) {
         minute = *m;
-        in.accept(':');
-        if (const auto s = in.twoDigits()) {
+        if (const auto s = in.nextField(malformed)) {
             second = *s;
             if (in.accept('.') || in.accept(',')) {
                 const size_t digits = in.digitRun();
                 if (digits == 0)
                     return {};
+                // Milliseconds are kept; finer digits are passed over.
                 const size_t kept = std::min<size_t>(digits, 3);
                 msec = in.number(kept);
                 for (size_t i = kept; i < 3; ++i)
                     msec *= 10;
-                in.number(digits - kept);
+                in.skip(digits - kept);
             }
         }
     }
+    if (malformed)
+        return {};
     const QTime time(*hour, minute, second, msec);
     if (!time.isValid())
         return {};
@@ -317,9 +329,8 @@ QDateTime parseIsoDateTime(std::string_view text)
         const auto offsetHours = in.twoDigits();
         if (!offsetHours)
             return {};
-        in.accept(':');
-        const int offsetMinutes = in.twoDigits().value_or(0);
-        if (*offsetHours > 23 || offsetMinutes > 59)
+        const int offsetMinutes = in.nextField(malformed).value_or(0);
+        if (malformed || *offsetHours > 23 || offsetMinutes > 59)
             return {};
         offsetSeconds = offsetSign * (*offsetHours * 3600 + offsetMinutes * 60);
     } else {

@@ -2,13 +2,28 @@
 
 namespace {
 
-// Both requests run side by side; the first failure fails the whole.
+// Both requests run side by side and both are waited for; if either fails,
+// the whole fails (with the client request's error when both do).
 QCoro::Task<std::pair<Client, QList<Service>>> fetchBoth(QCoro::Task<Client> client,
                                                          QCoro::Task<QList<Service>> services)
 {
-    Client found = co_await std::move(client);
-    QList<Service> bought = co_await std::move(services);
-    co_return std::pair{std::move(found), std::move(bought)};
+    std::optional<Client> found;
+    std::optional<QList<Service>> bought;
+    std::exception_ptr failure;
+    try {
+        found = co_await std::move(client);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        bought = co_await std::move(services);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::pair{std::move(*found), std::move(*bought)};
 }
 
 } // namespace

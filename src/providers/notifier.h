@@ -39,7 +39,8 @@ template<typename Store>
 }
 
 // Awaits request and hands its value, or its failure's text form, to the
-// store, but only while the store is live. Answers whether it succeeded.
+// store, but only while the store is live. Answers whether the request
+// succeeded, also when the store has gone meanwhile.
 //
 // GCC 12 destroys a lambda or brace-initialised temporary twice when it is
 // passed by value to a coroutine inside a co_await expression. Handlers
@@ -63,7 +64,7 @@ QCoro::Task<bool> settle(QPointer<Store> store, QCoro::Task<T> request, OnSucces
         error = errorText(std::current_exception());
     }
     if (!isLive(store))
-        co_return false;
+        co_return value.has_value();
     if (!value) {
         onFailure(*store, error);
         co_return false;

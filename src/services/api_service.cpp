@@ -65,7 +65,8 @@ QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
         // Started, not awaited: the vault applies it before any later read,
         // so the sign-out the handler starts finds the token gone.
         static_cast<void>(AuthService(env).logout());
-        if (const auto &handler = env->sessionExpiredHandler())
+        // A copy: the handler may install another one while it runs.
+        if (const auto handler = env->sessionExpiredHandler())
             handler();
         throw ApiException(QStringLiteral("Session expired"));
     }

@@ -9,6 +9,8 @@ namespace {
 
 enum Kind { Read, Write, Remove };
 
+const QString kNoAnswer = QStringLiteral("The secure storage did not answer. Unlock your keyring, then try again.");
+
 QString describe(QKeychain::Error error, const QString &detail)
 {
     switch (error) {
@@ -76,6 +78,8 @@ KeychainSecureStore::~KeychainSecureStore()
     const QString closing = QStringLiteral("The secure storage was closed.");
     if (m_job)
         m_job->disconnect(this);
+    if (m_stuckJob)
+        m_stuckJob->disconnect(this);
     if (m_current)
         m_current->finish(closing);
     for (const auto &op : m_queue)
@@ -125,6 +129,12 @@ void KeychainSecureStore::startNext()
         return;
     m_current = m_queue.front();
     m_queue.pop_front();
+    if (m_stuckJob) {
+        // A job past its time limit may still land; starting another beside
+        // it could apply them out of order, so fail fast until it ends.
+        finishCurrent(kNoAnswer);
+        return;
+    }
 
     QKeychain::Job *job = nullptr;
     switch (m_current->kind) {
@@ -153,6 +163,11 @@ void KeychainSecureStore::startNext()
 
 void KeychainSecureStore::onJobFinished(QKeychain::Job *job)
 {
+    if (job == m_stuckJob) {
+        m_stuckJob = nullptr;
+        scheduleNext();
+        return;
+    }
     if (job != m_job || !m_current)
         return;
     const QKeychain::Error error = job->error();
@@ -164,9 +179,8 @@ void KeychainSecureStore::onJobFinished(QKeychain::Job *job)
 
 void KeychainSecureStore::onTimeLimit()
 {
-    if (m_job)
-        m_job->disconnect(this);
-    finishCurrent(QStringLiteral("The secure storage did not answer. Unlock your keyring, then try again."));
+    m_stuckJob = m_job;
+    finishCurrent(kNoAnswer);
 }
 
 void KeychainSecureStore::finishCurrent(const QString &error)

@@ -47,6 +47,8 @@ private:
     std::deque<std::shared_ptr<VaultOperation>> m_queue;
     std::shared_ptr<VaultOperation> m_current;
     QPointer<QKeychain::Job> m_job;
+    // A job that passed its time limit and has not ended yet.
+    QPointer<QKeychain::Job> m_stuckJob;
     QTimer *m_watchdog;
     bool m_scheduled = false;
 };

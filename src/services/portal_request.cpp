@@ -50,8 +50,11 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
         reply->abort();
         throw TimeoutError("The portal did not answer in time.");
     }
-    // Any HTTP status is read alike; only a missing reply is a connection error.
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    // Any HTTP status is read alike; a missing or cut-off reply is a
+    // connection error (network-layer codes lie below the HTTP ones).
+    const bool networkFailed = reply->error() != QNetworkReply::NoError
+                               && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (networkFailed || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
     }
     const QByteArray body = reply->readAll();

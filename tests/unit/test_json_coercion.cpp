@@ -176,6 +176,10 @@ void TestJsonCoercion::parseDate_data()
     QTest::newRow("February 30") << QByteArray(R"("2024-02-30")") << testNow();
     QTest::newRow("trailing text") << QByteArray(R"("2024-05-01T14:30:00Zoo")") << testNow();
     QTest::newRow("zone without time") << QByteArray(R"("2024-05-01Z")") << testNow();
+    QTest::newRow("colon without minutes") << QByteArray(R"("2024-05-01T14:")") << testNow();
+    QTest::newRow("offset colon without minutes") << QByteArray(R"("2024-05-01T14:30+05:")") << testNow();
+    QTest::newRow("very long fraction") << QByteArray(R"("2024-05-01T14:30:00.12345678901234567890Z")")
+                                        << utc(2024, 5, 1, 14, 30, 0, 123);
     QTest::newRow("list") << QByteArray("[2024]") << testNow();
 }
 
