@@ -16,6 +16,12 @@ namespace {
 // Dates further than this from 1970 are outside the representable range.
 constexpr qint64 kMaxEpochSeconds = 100'000'000LL * 24 * 60 * 60;
 
+// ASCII digits only: the portal's numbers and dates never use others.
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -70,7 +76,7 @@ std::optional<double> parseDoubleText(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
         return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -137,7 +143,7 @@ public:
     [[nodiscard]] size_t digitRun() const
     {
         size_t n = 0;
-        while (m_pos + n < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos + n])))
+        while (m_pos + n < m_text.size() && isDigit(m_text[m_pos + n]))
             ++n;
         return n;
     }

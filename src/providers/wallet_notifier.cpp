@@ -48,7 +48,7 @@ QCoro::Task<> WalletNotifier::refresh()
 {
     co_await settle(
         QPointer(this), m_api.getWalletData(),
-        [](WalletNotifier &self, Json data) {
+        [](WalletNotifier &self, const Json &data) {
             try {
                 self.setState(loadFromData(data, self.m_state));
             } catch (...) {

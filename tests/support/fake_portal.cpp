@@ -112,6 +112,7 @@ QList<RecordedRequest> FakePortal::requestsFor(const QString &action) const
 
 void FakePortal::clear()
 {
+    m_repliesSent = 0;
     m_byAction.clear();
     m_queue.clear();
     m_requests.clear();
@@ -195,9 +196,11 @@ void FakePortal::answer(QTcpSocket *socket, const RecordedRequest &request)
     }
 
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, reply] {
-        if (!target)
+    QPointer<FakePortal> portal(this);
+    auto send = [target, portal, reply] {
+        if (!target || !portal)
             return;
+        ++portal->m_repliesSent;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         head += "Content-Type: application/json\r\n";
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -76,6 +76,8 @@ public:
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
     [[nodiscard]] QList<RecordedRequest> requestsFor(const QString &action) const;
+    // How many replies have been written so far (a delayed one counts once sent).
+    [[nodiscard]] int repliesSent() const { return m_repliesSent; }
     void clear();
 
 signals:
@@ -90,5 +92,6 @@ private:
     QHash<QString, FakeReply> m_byAction;
     std::deque<FakeReply> m_queue;
     QList<RecordedRequest> m_requests;
+    int m_repliesSent = 0;
     QHash<class QTcpSocket *, QByteArray> m_buffers;
 };

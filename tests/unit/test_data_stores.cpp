@@ -141,6 +141,14 @@ void TestDataStores::clientDetailNeedsBothRequests()
     QVERIFY2(f.portal.requests().at(0).field("client_id") == "5" && f.portal.requests().at(1).field("client_id") == "5",
              "both requests ask for the same client");
 
+    // The client fails at once, the services answer later: the load waits
+    // for both before it shows the failure.
+    f.portal.next(FakeReply::failure("No such client"));
+    f.portal.next(FakeReply::success(R"({"services": []})").after(200ms));
+    runTask(store.load(9));
+    QCOMPARE(f.portal.repliesSent(), 4);
+    QCOMPARE(store.state().error, QStringLiteral("No such client"));
+
     // The client arrives, the services fail: the whole load fails.
     f.portal.next(FakeReply::success(R"({"client": {"id": 6}})"));
     f.portal.next(FakeReply::failure("Services unavailable"));
