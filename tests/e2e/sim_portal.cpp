@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -44,6 +48,8 @@ bool SimPortal::start()
         QStringLiteral("0"), QStringLiteral("--staff-reply-after"), QStringLiteral("0") };
     arguments += m_extraArguments;
     m_process.setProgram(QStringLiteral(PORTAL_SIM_BINARY));
+    // A test that crashes must not leave its sim running.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();

@@ -3,6 +3,10 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int kStartLimitMs = 20000;
@@ -31,6 +35,8 @@ SimProcess::~SimProcess()
 bool SimProcess::start()
 {
     m_process.setProgram(QStringLiteral(PORTAL_SIM_BINARY));
+    // A test that crashes must not leave its sim running.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + m_arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start();
