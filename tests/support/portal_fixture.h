@@ -7,6 +7,9 @@
 #include "memory_secure_store.h"
 #include "portal_environment.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <memory>
 
 struct PortalFixture
@@ -24,6 +27,16 @@ struct PortalFixture
     void signIn(const QString &token = QStringLiteral("tok-123"))
     {
         runWrite(QStringLiteral("auth_token"), token);
+    }
+
+    // The same settings and vault, pointed at a loopback port nothing listens on.
+    [[nodiscard]] PortalEnvironmentPtr unreachableEnvironment() const
+    {
+        PortalSettings settings = environment->settings();
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        settings.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        return std::make_shared<PortalEnvironment>(settings, store);
     }
 
     void runWrite(const QString &key, const QString &value)

@@ -401,12 +401,7 @@ void TestApiService::unreachablePortalIsAConnectionError()
 {
     PortalFixture f;
     f.signIn();
-    PortalSettings settings = f.environment->settings();
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    settings.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-    closed.close();
-    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    const auto environment = f.unreachableEnvironment();
     const auto outcome = runTask(ApiService(environment).getTickets());
     QVERIFY2(outcome.failedWith<ConnectionError>(), qPrintable(outcome.errorText));
     QVERIFY(!outcome.errorText.contains("tok-123"));

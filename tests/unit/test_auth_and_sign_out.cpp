@@ -227,12 +227,7 @@ void TestAuthAndSignOut::logoutWithoutSessionOrNetwork()
     QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
 
     // No network: the portal call fails at once and sign-out goes on.
-    PortalSettings settings = f.environment->settings();
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    settings.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-    closed.close();
-    auto offline = std::make_shared<PortalEnvironment>(settings, f.store);
+    auto offline = f.unreachableEnvironment();
     f.signIn();
     ProviderContainer offlineContainer(offline);
     AuthNotifier *offlineAuth = offlineContainer.read(authProvider);

@@ -253,12 +253,7 @@ void TestAuthService::slowPortalIsAConnectionError()
 void TestAuthService::unreachablePortalIsAConnectionError()
 {
     PortalFixture f;
-    PortalSettings settings = f.environment->settings();
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    settings.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-    closed.close();
-    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    const auto environment = f.unreachableEnvironment();
     const auto outcome = runTask(AuthService(environment).login("a@b.c", "pw"));
     QCOMPARE(outcome.value->error, kConnectionError);
 }

@@ -62,7 +62,7 @@ struct ActionContext
 
 using ActionHandler = std::function<nlohmann::json(ActionContext &)>;
 
-struct ActionSpec
+struct ActionEntry
 {
     bool needsSession = true;
     // Slow actions (password hashing) take the database lock themselves, for
@@ -71,10 +71,10 @@ struct ActionSpec
     ActionHandler handler;
 };
 
-using ActionTable = std::map<std::string, ActionSpec>;
+using ActionTable = std::map<std::string, ActionEntry>;
 
 // The common case: a signed-in reseller, the whole action in one transaction.
-[[nodiscard]] inline ActionSpec sessionAction(ActionHandler handler)
+[[nodiscard]] inline ActionEntry sessionAction(ActionHandler handler)
 {
     return { .needsSession = true, .locksItself = false, .handler = std::move(handler) };
 }

@@ -73,15 +73,15 @@ void ActionRouter::handle(const httplib::Request &request, httplib::Response &re
     }
 }
 
-nlohmann::json ActionRouter::run(const ActionSpec &spec, ActionContext &context) const
+nlohmann::json ActionRouter::run(const ActionEntry &entry, ActionContext &context) const
 {
-    if (spec.needsSession) {
+    if (entry.needsSession) {
         context.accountId = m_sim.db.transaction([&] { return authenticate(context.token); });
     }
-    if (spec.locksItself) {
-        return spec.handler(context);
+    if (entry.locksItself) {
+        return entry.handler(context);
     }
-    return m_sim.db.transaction([&] { return spec.handler(context); });
+    return m_sim.db.transaction([&] { return entry.handler(context); });
 }
 
 std::int64_t ActionRouter::authenticate(const std::string &token) const

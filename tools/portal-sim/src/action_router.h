@@ -19,7 +19,7 @@ public:
     void handle(const httplib::Request &request, httplib::Response &response) const;
 
 private:
-    [[nodiscard]] nlohmann::json run(const ActionSpec &spec, ActionContext &context) const;
+    [[nodiscard]] nlohmann::json run(const ActionEntry &entry, ActionContext &context) const;
     [[nodiscard]] std::int64_t authenticate(const std::string &token) const;
 
     SimState &m_sim;

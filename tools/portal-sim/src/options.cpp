@@ -9,7 +9,7 @@
 
 namespace {
 
-struct OptionSpec
+struct OptionEntry
 {
     std::string argument; // empty for a flag
     std::string help;
@@ -47,9 +47,9 @@ std::string requireText(const std::string &name, const std::string &text)
 }
 
 // In the order --help lists them.
-const std::vector<std::pair<std::string, OptionSpec>> &specs()
+const std::vector<std::pair<std::string, OptionEntry>> &entries()
 {
-    static const std::vector<std::pair<std::string, OptionSpec>> kSpecs = {
+    static const std::vector<std::pair<std::string, OptionEntry>> kEntries = {
         { "--port",
             { "PORT", "TCP port on 127.0.0.1 (default 8787; 0 picks a free one)",
                 [](Options &o, const std::string &v) { o.port = parsePort(v); } } },
@@ -116,7 +116,7 @@ const std::vector<std::pair<std::string, OptionSpec>> &specs()
             { "NAME", "display name offered by the Google sign-in stand-in (default Alex Rivera)",
                 [](Options &o, const std::string &v) { o.googleName = requireText("--google-name", v); } } },
     };
-    return kSpecs;
+    return kEntries;
 }
 
 } // namespace
@@ -127,10 +127,10 @@ std::string helpText()
                        "A local portal for the Halvane demo and end-to-end tests. It listens on 127.0.0.1 only;\n"
                        "its first line of output is \"portal-sim listening on http://127.0.0.1:PORT\".\n\n"
                        "Options:\n";
-    for (const auto &[name, spec] : specs()) {
-        std::string head = "  " + name + (spec.argument.empty() ? "" : " " + spec.argument);
+    for (const auto &[name, entry] : entries()) {
+        std::string head = "  " + name + (entry.argument.empty() ? "" : " " + entry.argument);
         head.resize(std::max<size_t>(head.size() + 2, 32), ' ');
-        text += head + spec.help + "\n";
+        text += head + entry.help + "\n";
     }
     text += "  --help                        show this text and exit\n";
     return text;
@@ -151,24 +151,24 @@ ParsedOptions parseOptions(const std::vector<std::string> &arguments)
                 return { std::nullopt, helpText(), 0 };
             }
             const auto found
-                = std::find_if(specs().begin(), specs().end(), [&](const auto &spec) { return spec.first == name; });
-            if (found == specs().end()) {
+                = std::find_if(entries().begin(), entries().end(), [&](const auto &entry) { return entry.first == name; });
+            if (found == entries().end()) {
                 throw std::invalid_argument("unknown option '" + name + "'");
             }
-            const OptionSpec &spec = found->second;
+            const OptionEntry &entry = found->second;
             std::string value;
-            if (!spec.argument.empty()) {
+            if (!entry.argument.empty()) {
                 if (inlineValue) {
                     value = *inlineValue;
                 } else if (i + 1 < arguments.size()) {
                     value = arguments[++i];
                 } else {
-                    throw std::invalid_argument(name + " needs a value (" + spec.argument + ")");
+                    throw std::invalid_argument(name + " needs a value (" + entry.argument + ")");
                 }
             } else if (inlineValue) {
                 throw std::invalid_argument(name + " takes no value");
             }
-            spec.apply(options, value);
+            entry.apply(options, value);
         }
     } catch (const std::invalid_argument &error) {
         return { std::nullopt, std::string("portal-sim: ") + error.what() + "\nTry 'portal-sim --help'.\n", 2 };
