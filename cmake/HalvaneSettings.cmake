@@ -16,3 +16,12 @@ if(NOT HALVANE_PORTAL_ORIGIN MATCHES "^https://[^/@]+$"
   message(FATAL_ERROR "HALVANE_PORTAL_ORIGIN must be an https origin (or http on a loopback host), "
                       "without a path: got '${HALVANE_PORTAL_ORIGIN}'")
 endif()
+
+set(HALVANE_GOOGLE_CLIENT_ID "halvane-desktop.apps.googleusercontent.com" CACHE STRING
+  "OAuth client identifier of the desktop Google sign-in")
+set(HALVANE_GOOGLE_AUTH_ENDPOINT "https://accounts.google.com/o/oauth2/v2/auth" CACHE STRING
+  "Google's authorisation endpoint, opened in the system browser")
+
+# The halvane-demo build talks to portal-sim on this loopback port, and uses
+# its Google stand-in.
+set(HALVANE_DEMO_PORT 8787 CACHE STRING "Loopback port of portal-sim for halvane-demo")

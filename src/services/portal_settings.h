@@ -17,6 +17,10 @@ struct PortalSettings
     std::chrono::milliseconds requestTimeout{20'000};
     std::chrono::milliseconds accountTimeout{15'000};
     QString version = QStringLiteral("1.0.0");
+    // Google sign-in through the system browser: the OAuth client and the
+    // authorisation endpoint the browser is sent to.
+    QString googleClientId;
+    QUrl googleAuthEndpoint;
 
     // The one portal address the program posts to.
     [[nodiscard]] QUrl endpoint() const;

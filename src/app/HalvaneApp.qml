@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Halvane
+
+// The root component: the dark theme, the one navigation stack (starting at
+// the splash) and the message bar every screen posts to.
+Item {
+    id: root
+
+    readonly property string title: App.title
+    readonly property StackView stack: navigation
+
+    Material.theme: Material.Dark
+    Material.primary: AppTheme.accent
+    Material.accent: AppTheme.accent
+    Material.background: AppTheme.background
+    Material.foreground: AppTheme.onColour
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.background
+    }
+
+    StackView {
+        id: navigation
+
+        objectName: "navigation"
+        anchors.fill: parent
+        focus: true
+        initialItem: SplashScreen {}
+
+        // On the desktop a new page is shown at once.
+        pushEnter: Transition {}
+        pushExit: Transition {}
+        popEnter: Transition {}
+        popExit: Transition {}
+        replaceEnter: Transition {}
+        replaceExit: Transition {}
+    }
+
+    // Back returns to the previous page; the first page has none to return to.
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: navigation.depth > 1
+        onActivated: navigation.pop()
+    }
+
+    MessageBar {
+        center: App.messages
+        z: 1000
+    }
+}

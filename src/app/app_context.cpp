@@ -1,0 +1,34 @@
+#include "app_context.h"
+
+#include <QJSEngine>
+
+namespace {
+QPointer<AppContext> g_current;
+}
+
+AppContext::AppContext(PortalEnvironmentPtr environment, ShellTimings timings, QObject *parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_timings(timings)
+    , m_container(m_environment)
+    , m_stores(m_container)
+{
+    Q_ASSERT_X(!g_current, "AppContext", "one application context at a time");
+    g_current = this;
+}
+
+AppContext::~AppContext() = default;
+
+AppContext *AppContext::create(QQmlEngine *, QJSEngine *)
+{
+    AppContext *context = g_current.data();
+    Q_ASSERT_X(context, "AppContext", "create the application context before loading the UI");
+    // The program owns the context; QML must never delete it.
+    QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+    return context;
+}
+
+AppContext *AppContext::current()
+{
+    return g_current.data();
+}

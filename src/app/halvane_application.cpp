@@ -1,0 +1,38 @@
+#include "halvane_application.h"
+
+#include "app_context.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+
+namespace {
+const QString kRootComponent = QStringLiteral("qrc:/qt/qml/Halvane/app/HalvaneApp.qml");
+}
+
+void HalvaneApplication::prepare()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+HalvaneApplication::HalvaneApplication(AppConfig config)
+    : m_config(std::move(config))
+{
+}
+
+// The window (and with it every screen) goes before the context it reads.
+HalvaneApplication::~HalvaneApplication() = default;
+
+bool HalvaneApplication::start(QQuickView &window)
+{
+    m_context = std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings);
+    return loadRoot(window);
+}
+
+bool HalvaneApplication::loadRoot(QQuickView &window)
+{
+    window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.setSource(QUrl(kRootComponent));
+    return window.status() == QQuickView::Ready && window.rootObject();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The entry of the application library: the host calls prepare() before it
+// creates the QGuiApplication, then start() with its window.
+
+#include "app_settings.h"
+
+#include <memory>
+
+class AppContext;
+class QQuickView;
+
+class HalvaneApplication
+{
+public:
+    // The toolkit settings that must precede the QGuiApplication.
+    static void prepare();
+
+    explicit HalvaneApplication(AppConfig config);
+    ~HalvaneApplication();
+    HalvaneApplication(const HalvaneApplication &) = delete;
+    HalvaneApplication &operator=(const HalvaneApplication &) = delete;
+
+    // Opens the root scope over the real vault and shows the root component,
+    // starting at the splash, in the host's window. False when the UI
+    // cannot be loaded.
+    bool start(QQuickView &window);
+
+    // Shows the root component in window over the context that already
+    // exists (the program's, or a test's).
+    static bool loadRoot(QQuickView &window);
+
+private:
+    AppConfig m_config;
+    std::unique_ptr<AppContext> m_context;
+};

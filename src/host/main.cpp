@@ -1,0 +1,59 @@
+// The host program: one main window, the application library started in it.
+
+#include "app_theme.h"
+#include "halvane_application.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQuickView>
+
+#ifdef Q_OS_WIN
+#include "windows_host.h"
+#endif
+
+namespace {
+
+AppConfig hostConfig()
+{
+#ifdef HALVANE_DEMO_PORT
+    return demoConfig(HALVANE_DEMO_PORT);
+#else
+    return productionConfig();
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    WindowsHost::attachParentConsole();
+    const WindowsHost::ComApartment com;
+#endif
+    HalvaneApplication::prepare();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("halvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("halvane"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Halvane/assets/logo.png")));
+
+    // Declared before the window, so the window and every screen in it are
+    // destroyed first, before the stores they read.
+    HalvaneApplication application(hostConfig());
+    QQuickView window;
+    window.setTitle(QStringLiteral("halvane"));
+    // Until the first frame is drawn the window shows this, never white.
+    window.setColor(AppTheme::background());
+    // Logical pixels: Qt applies the monitor's scale factor.
+    window.resize(1280, 720);
+    window.setFramePosition(QPoint(10, 10));
+
+    if (!application.start(window))
+        return 1;
+#ifdef Q_OS_WIN
+    WindowsHost::followSystemCaptionTheme(&window);
+#endif
+    // The content is complete before the window appears, so its first frame
+    // is the splash rather than an empty window.
+    window.show();
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halvane
+
+// The signed-in frame: app bar with the tab's title and the account menu,
+// the selected tab's body, and the bottom tab bar with the Support badge.
+FocusScope {
+    id: home
+
+    objectName: "homeScreen"
+    focus: true
+
+    readonly property HomeController controller: controller
+
+    HomeController {
+        id: controller
+
+        onSignedOut: home.StackView.view.replace(null, Qt.resolvedUrl("LoginScreen.qml"))
+    }
+
+    Component.onCompleted: controller.start()
+
+    // Ctrl+1 … Ctrl+4 select the tabs in their order.
+    Repeater {
+        model: 4
+
+        Item {
+            required property int index
+
+            Shortcut {
+                sequence: "Ctrl+" + (index + 1)
+                onActivated: controller.selectTab(index)
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // App bar
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+            color: AppTheme.background
+
+            Text {
+                objectName: "homeTitle"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: controller.title
+                color: AppTheme.onColour
+                font.pixelSize: 20
+                font.bold: true
+                Accessible.role: Accessible.Heading
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                ToolButton {
+                    id: menuButton
+
+                    objectName: "menuButton"
+                    width: 44
+                    height: 44
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: qsTr("Account menu")
+                    Accessible.onPressAction: accountMenu.open()
+                    onClicked: accountMenu.open()
+
+                    contentItem: Item {
+                        AppIcon {
+                            anchors.centerIn: parent
+                            glyph: "more_vert"
+                            color: AppTheme.secondaryGrey
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 22
+                        color: "transparent"
+                        border.width: menuButton.visualFocus ? 1 : 0
+                        border.color: AppTheme.secondaryGrey
+                    }
+
+                    Menu {
+                        id: accountMenu
+
+                        objectName: "accountMenu"
+                        y: menuButton.height
+                        x: menuButton.width - width
+
+                        background: Rectangle {
+                            implicitWidth: 220
+                            color: AppTheme.surface
+                            radius: 8
+                        }
+
+                        AccountMenuItem {
+                            objectName: "changePasswordItem"
+                            text: qsTr("Change Password")
+                            iconName: "lock"
+                            iconColor: AppTheme.secondaryGrey
+                            onTriggered: home.StackView.view.push(Qt.resolvedUrl("ChangePasswordScreen.qml"))
+                        }
+                        AccountMenuItem {
+                            objectName: "logoutItem"
+                            text: qsTr("Logout")
+                            iconName: "logout"
+                            iconColor: AppTheme.errorRed
+                            onTriggered: controller.logout()
+                        }
+                    }
+                }
+            }
+        }
+
+        // Only the selected tab exists; leaving a tab discards what it kept on screen.
+        Loader {
+            id: tabBody
+
+            objectName: "tabBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: [dashboardTab, clientsTab, supportTab, walletTab][controller.selectedTab]
+        }
+
+        HomeTabBar {
+            Layout.fillWidth: true
+            controller: controller
+        }
+    }
+
+    Component {
+        id: dashboardTab
+
+        Item {
+            objectName: "dashboardTab"
+        }
+    }
+    Component {
+        id: clientsTab
+
+        Item {
+            objectName: "clientsTab"
+        }
+    }
+    Component {
+        id: supportTab
+
+        Item {
+            objectName: "supportTab"
+        }
+    }
+    Component {
+        id: walletTab
+
+        Item {
+            objectName: "walletTab"
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#include "home_controller.h"
+
+#include "app_context.h"
+#include "auth_provider.h"
+#include "clients_notifier.h"
+#include "dashboard_notifier.h"
+#include "notifications_notifier.h"
+#include "store_settings_notifier.h"
+#include "tickets_notifier.h"
+#include "wallet_notifier.h"
+
+HomeController::HomeController(QObject *parent)
+    : QObject(parent)
+    , m_app(AppContext::current())
+{
+    connect(&m_notificationRefresh, &QTimer::timeout, this, [this] {
+        if (m_app)
+            static_cast<void>(m_app->stores()->notifications()->refresh());
+    });
+}
+
+// The timer goes with the screen; the session-expired handler stays installed
+// and finds the screen gone.
+HomeController::~HomeController() = default;
+
+void HomeController::start()
+{
+    if (m_started || !m_app)
+        return;
+    m_started = true;
+    AppStores *stores = m_app->stores();
+
+    m_app->environment()->setSessionExpiredHandler([self = QPointer(this)] {
+        if (self)
+            self->logout();
+    });
+    // Right after this set-up step, so the screen is drawn before the requests start.
+    QTimer::singleShot(0, this, &HomeController::loadAllData);
+
+    m_notificationRefresh.start(m_app->timings().notificationRefresh);
+
+    // Queued: the reaction replaces this screen, which must not be deleted
+    // while it is still inside the store's signal.
+    connect(stores->auth(), &Notifier::stateChanged, this, &HomeController::checkSignedOut, Qt::QueuedConnection);
+    connect(stores, &AppStores::ticketsChanged, this, &HomeController::watchTickets);
+    watchTickets();
+}
+
+void HomeController::loadAllData()
+{
+    if (!m_app)
+        return;
+    AppStores *stores = m_app->stores();
+    // Side by side: none waits for another.
+    static_cast<void>(stores->dashboard()->load());
+    static_cast<void>(stores->clients()->load());
+    static_cast<void>(stores->tickets()->load());
+    static_cast<void>(stores->wallet()->load());
+    static_cast<void>(stores->storeSettings()->load());
+    static_cast<void>(stores->notifications()->load());
+}
+
+void HomeController::selectTab(int tab)
+{
+    if (tab < 0 || tab >= kTabCount || tab == m_selectedTab)
+        return;
+    m_selectedTab = tab;
+    emit selectedTabChanged();
+}
+
+QString HomeController::titleFor(int tab)
+{
+    const QStringList labels = tabLabels();
+    return tab >= 0 && tab < labels.size() ? labels.at(tab) : QString();
+}
+
+QStringList HomeController::tabLabels()
+{
+    return {QStringLiteral("Dashboard"), QStringLiteral("Clients"), QStringLiteral("Support"),
+            QStringLiteral("Wallet")};
+}
+
+void HomeController::logout()
+{
+    static_cast<void>(runLogout());
+}
+
+QCoro::Task<> HomeController::runLogout()
+{
+    const QPointer self(this);
+    if (!m_app)
+        co_return;
+    const QPointer<AuthNotifier> auth = m_app->stores()->auth();
+    try {
+        co_await auth->logout();
+    } catch (...) {
+        // Only the vault can fail here; the session stays as it was.
+        if (self && self->m_app)
+            self->m_app->messages()->showError(errorText(std::current_exception()));
+    }
+}
+
+void HomeController::watchTickets()
+{
+    if (!m_app)
+        return;
+    disconnect(m_ticketsConnection);
+    m_ticketsConnection = connect(m_app->stores()->tickets(), &Notifier::stateChanged, this,
+                                  &HomeController::updateReplyCount);
+    updateReplyCount();
+}
+
+void HomeController::updateReplyCount()
+{
+    const int count = m_app ? m_app->stores()->tickets()->state().adminReplyCount() : 0;
+    if (count == m_adminReplyCount)
+        return;
+    m_adminReplyCount = count;
+    emit adminReplyCountChanged();
+}
+
+void HomeController::checkSignedOut()
+{
+    if (m_signedOut || !m_app || m_app->stores()->auth()->state().status != AuthStatus::Unauthenticated)
+        return;
+    m_signedOut = true;
+    m_notificationRefresh.stop();
+    emit signedOut();
+}

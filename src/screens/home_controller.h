@@ -1,0 +1,67 @@
+#pragma once
+
+// The signed-in frame: which tab is selected, the Support tab's reply badge,
+// and the background work the home screen starts (the first load of every
+// store, the notification refresh, the session-expired handler). Sign-out,
+// from the menu or an expired session, ends in signedOut().
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class AppContext;
+
+class HomeController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE selectTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString title READ title NOTIFY selectedTabChanged)
+    Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
+    Q_PROPERTY(int adminReplyCount READ adminReplyCount NOTIFY adminReplyCountChanged)
+
+public:
+    static constexpr int kTabCount = 4;
+    enum Tab { DashboardTab = 0, ClientsTab = 1, SupportTab = 2, WalletTab = 3 };
+    Q_ENUM(Tab)
+
+    explicit HomeController(QObject *parent = nullptr);
+    ~HomeController() override;
+
+    // Once, when the screen is first shown.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void selectTab(int tab);
+    // Signs out at once; the portal's logout is best-effort.
+    Q_INVOKABLE void logout();
+
+    [[nodiscard]] int selectedTab() const { return m_selectedTab; }
+    [[nodiscard]] QString title() const { return titleFor(m_selectedTab); }
+    [[nodiscard]] static QString titleFor(int tab);
+    [[nodiscard]] static QStringList tabLabels();
+    [[nodiscard]] int adminReplyCount() const { return m_adminReplyCount; }
+
+signals:
+    void selectedTabChanged();
+    void adminReplyCountChanged();
+    // The user is signed out: the login screen takes the whole stack.
+    void signedOut();
+
+private:
+    void loadAllData();
+    void watchTickets();
+    void updateReplyCount();
+    void checkSignedOut();
+    QCoro::Task<> runLogout();
+
+    QPointer<AppContext> m_app;
+    int m_selectedTab = DashboardTab;
+    int m_adminReplyCount = 0;
+    bool m_started = false;
+    bool m_signedOut = false;
+    QTimer m_notificationRefresh;
+    QMetaObject::Connection m_ticketsConnection;
+};

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Halvane
+
+// A text button in the accent colour, with no ripple or highlight.
+Button {
+    id: button
+
+    property color textColor: AppTheme.accent
+
+    flat: true
+    font.pixelSize: 14
+    font.capitalization: Font.MixedCase
+    focusPolicy: Qt.StrongFocus
+    padding: 8
+
+    Accessible.name: text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+
+    contentItem: Text {
+        text: button.text
+        font: button.font
+        color: button.textColor
+        opacity: button.enabled ? 1 : 0.45
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        color: "transparent"
+        radius: 8
+        border.width: button.visualFocus ? 1 : 0
+        border.color: button.textColor
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Halvane
+
+// An input field of the theme: filled with the background colour, outlined
+// with 12 px corners (slate, accent while focused, red with an error), an
+// optional icon in front and the field's first failing message under it.
+Column {
+    id: field
+
+    property alias text: input.text
+    property alias input: input
+    property alias echoMode: input.echoMode
+    property alias inputMethodHints: input.inputMethodHints
+    property string hint
+    property string iconName
+    property string errorText
+
+    signal accepted
+
+    spacing: 6
+
+    TextField {
+        id: input
+
+        width: field.width
+        placeholderText: field.hint
+        placeholderTextColor: AppTheme.mutedGrey
+        color: AppTheme.onColour
+        font.pixelSize: 16
+        topPadding: 16
+        bottomPadding: 16
+        rightPadding: 16
+        leftPadding: field.iconName ? 52 : 16
+        selectByMouse: true
+        Accessible.name: field.hint
+        Accessible.description: field.errorText
+        onAccepted: field.accepted()
+
+        background: Rectangle {
+            radius: AppTheme.inputRadius
+            color: AppTheme.background
+            border.width: input.activeFocus && !field.errorText ? 2 : 1
+            border.color: field.errorText ? AppTheme.errorRed
+                                          : input.activeFocus ? AppTheme.accent : AppTheme.inputBorderSlate
+        }
+
+        AppIcon {
+            visible: field.iconName !== ""
+            glyph: field.iconName
+            size: 20
+            color: AppTheme.mutedGrey
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    Text {
+        visible: field.errorText !== ""
+        text: field.errorText
+        color: AppTheme.errorRed
+        font.pixelSize: 12
+        leftPadding: 16
+    }
+}

@@ -1,0 +1,188 @@
+// Renders every screen of the client against a running portal into PNG files,
+// so the screens can be looked at without a display of one's own.
+//
+//   halvane-screenshots --origin http://127.0.0.1:PORT --out DIR
+//
+// Signs in with the demo account through the login screen like a user would.
+// Run it on a real X server (Xvfb): the offscreen platform drops part of the
+// style.
+
+#include "app_context.h"
+#include "halvane_application.h"
+#include "memory_secure_store.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class Shooter
+{
+public:
+    Shooter(QQuickView &view, QDir out)
+        : m_view(view)
+        , m_out(std::move(out))
+    {
+    }
+
+    QQuickItem *currentScreen() const
+    {
+        QObject *stack = m_view.rootObject()->property("stack").value<QObject *>();
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    bool waitForScreen(const QString &name)
+    {
+        const bool shown = waitFor([&] {
+            QQuickItem *screen = currentScreen();
+            return screen && screen->objectName() == name;
+        });
+        if (!shown) {
+            QQuickItem *screen = currentScreen();
+            std::fprintf(stderr, "screenshots: %s did not appear (showing: %s)\n", qPrintable(name),
+                         screen ? qPrintable(screen->objectName()) : "nothing");
+        }
+        return shown;
+    }
+
+    QObject *find(const QString &name) const { return m_view.rootObject()->findChild<QObject *>(name); }
+
+    bool shoot(const QString &name)
+    {
+        settle(300);
+        const QString path = m_out.filePath(name + QStringLiteral(".png"));
+        if (!m_view.grabWindow().save(path)) {
+            std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+
+private:
+    QQuickView &m_view;
+    QDir m_out;
+};
+
+// The vault cannot be read: the splash says so and offers to try again.
+bool shootVaultFailure(const PortalSettings &settings, const QDir &out)
+{
+    auto vault = std::make_shared<MemorySecureStore>();
+    vault->setFailure(QStringLiteral("The system's secure storage is locked."));
+    AppContext context(std::make_shared<PortalEnvironment>(settings, vault));
+    QQuickView view;
+    view.resize(1280, 720);
+    if (!HalvaneApplication::loadRoot(view))
+        return false;
+    view.show();
+    Shooter shooter(view, out);
+    return waitFor([&] { return shooter.find(QStringLiteral("vaultFailure"))->property("visible").toBool(); })
+        && shooter.shoot(QStringLiteral("splash-vault-failure"));
+}
+
+bool shootSession(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
+{
+    AppContext context(std::make_shared<PortalEnvironment>(settings, std::make_shared<MemorySecureStore>()));
+    QQuickView view;
+    view.resize(1280, 720);
+    if (!HalvaneApplication::loadRoot(view))
+        return false;
+    Shooter shooter(view, out);
+    if (!shooter.shoot(QStringLiteral("splash")))
+        return false;
+    view.show();
+
+    if (!shooter.waitForScreen(QStringLiteral("loginScreen")) || !shooter.shoot(QStringLiteral("login")))
+        return false;
+    QQuickItem *login = shooter.currentScreen();
+    QMetaObject::invokeMethod(login, "login");
+    if (!shooter.shoot(QStringLiteral("login-empty-fields")))
+        return false;
+
+    shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
+    shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
+    QMetaObject::invokeMethod(login, "login");
+    if (!shooter.waitForScreen(QStringLiteral("homeScreen")))
+        return false;
+
+    QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
+    const QStringList tabs = {QStringLiteral("dashboard"), QStringLiteral("clients"), QStringLiteral("support"),
+                              QStringLiteral("wallet")};
+    for (int tab = 0; tab < tabs.size(); ++tab) {
+        QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, tab));
+        settle(700);
+        if (!shooter.shoot(QStringLiteral("home-") + tabs.at(tab)))
+            return false;
+    }
+    QMetaObject::invokeMethod(shooter.find(QStringLiteral("accountMenu")), "open");
+    return shooter.shoot(QStringLiteral("home-account-menu"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    HalvaneApplication::prepare();
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the client's screens into PNG files."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("origin"), QStringLiteral("Origin of a running portal-sim."), QStringLiteral("URL")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("email"), QStringLiteral("Account to sign in with."), QStringLiteral("EMAIL"),
+                      QStringLiteral("demo@halvane.test")});
+    parser.addOption({QStringLiteral("password"), QStringLiteral("Its password."), QStringLiteral("PASSWORD"),
+                      QStringLiteral("demo-pass-2025")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("origin")) || !parser.isSet(QStringLiteral("out"))) {
+        std::fprintf(stderr, "usage: halvane-screenshots --origin URL --out DIR\n");
+        return 2;
+    }
+
+    PortalSettings settings = demoConfig(0).portal;
+    settings.origin = QUrl(parser.value(QStringLiteral("origin")));
+    if (!PortalSettings::isAcceptableOrigin(settings.origin)) {
+        std::fprintf(stderr, "screenshots: the origin must be https or a loopback http origin\n");
+        return 2;
+    }
+    QDir out(parser.value(QStringLiteral("out")));
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
+
+    const bool done = shootSession(settings, out, parser.value(QStringLiteral("email")),
+                                   parser.value(QStringLiteral("password")))
+        && shootVaultFailure(settings, out);
+    return done ? 0 : 1;
+}
