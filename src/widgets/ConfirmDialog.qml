@@ -17,8 +17,6 @@ Dialog {
     width: Math.min(420, (parent ? parent.width : 420) - 64)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     focus: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     background: Rectangle {
         color: AppTheme.surface
