@@ -26,11 +26,13 @@ FocusScope {
         model: 4
 
         Item {
+            id: shortcutHolder
+
             required property int index
 
             Shortcut {
-                sequence: "Ctrl+" + (index + 1)
-                onActivated: controller.selectTab(index)
+                sequence: "Ctrl+" + (shortcutHolder.index + 1)
+                onActivated: home.controller.selectTab(shortcutHolder.index)
             }
         }
     }

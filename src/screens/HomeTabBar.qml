@@ -35,24 +35,25 @@ Rectangle {
 
                 required property int index
                 required property string modelData
-                readonly property bool selected: bar.controller.selectedTab === index
-                readonly property int badgeCount: index === HomeController.SupportTab
+                readonly property bool selected: bar.controller.selectedTab === tabItem.index
+                readonly property int badgeCount: tabItem.index === HomeController.SupportTab
                                                   ? bar.controller.adminReplyCount : 0
 
-                objectName: "tab" + index
+                objectName: "tab" + tabItem.index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 activeFocusOnTab: true
 
                 Accessible.role: Accessible.PageTab
-                Accessible.name: modelData
-                Accessible.description: badgeCount > 0 ? qsTr("%n ticket(s) with a staff reply", "", badgeCount) : ""
+                Accessible.name: tabItem.modelData
+                Accessible.description: tabItem.badgeCount > 0
+                                        ? qsTr("%n ticket(s) with a staff reply", "", tabItem.badgeCount) : ""
                 Accessible.checkable: true
-                Accessible.checked: selected
-                Accessible.onPressAction: bar.controller.selectTab(index)
-                Keys.onReturnPressed: bar.controller.selectTab(index)
-                Keys.onEnterPressed: bar.controller.selectTab(index)
-                Keys.onSpacePressed: bar.controller.selectTab(index)
+                Accessible.checked: tabItem.selected
+                Accessible.onPressAction: bar.controller.selectTab(tabItem.index)
+                Keys.onReturnPressed: bar.controller.selectTab(tabItem.index)
+                Keys.onEnterPressed: bar.controller.selectTab(tabItem.index)
+                Keys.onSpacePressed: bar.controller.selectTab(tabItem.index)
 
                 TapHandler {
                     onTapped: bar.controller.selectTab(tabItem.index)
