@@ -17,8 +17,10 @@ if(NOT HALVANE_PORTAL_ORIGIN MATCHES "^https://[^/@]+$"
                       "without a path: got '${HALVANE_PORTAL_ORIGIN}'")
 endif()
 
-set(HALVANE_GOOGLE_CLIENT_ID "halvane-desktop.apps.googleusercontent.com" CACHE STRING
-  "OAuth client identifier of the desktop Google sign-in")
+# A placeholder in Google's client-identifier form; a release build sets the
+# identifier of its own OAuth client.
+set(HALVANE_GOOGLE_CLIENT_ID "000000000000-halvanedesktopsigninplaceholder0.apps.googleusercontent.com"
+  CACHE STRING "OAuth client identifier of the desktop Google sign-in")
 set(HALVANE_GOOGLE_AUTH_ENDPOINT "https://accounts.google.com/o/oauth2/v2/auth" CACHE STRING
   "Google's authorisation endpoint, opened in the system browser")
 

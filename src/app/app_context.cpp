@@ -1,15 +1,19 @@
 #include "app_context.h"
 
+#include "desktop_url_opener.h"
+
 #include <QJSEngine>
 
 namespace {
 QPointer<AppContext> g_current;
 }
 
-AppContext::AppContext(PortalEnvironmentPtr environment, ShellTimings timings, QObject *parent)
+AppContext::AppContext(PortalEnvironmentPtr environment, ShellSettings timings,
+                       std::shared_ptr<UrlOpener> urlOpener, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
     , m_timings(timings)
+    , m_urlOpener(urlOpener ? std::move(urlOpener) : std::make_shared<DesktopUrlOpener>())
     , m_container(m_environment)
     , m_stores(m_container)
 {
@@ -26,6 +30,17 @@ AppContext *AppContext::create(QQmlEngine *, QJSEngine *)
     // The program owns the context; QML must never delete it.
     QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
     return context;
+}
+
+DesktopGoogleAuth AppContext::googleAuth() const
+{
+    const PortalSettings &settings = m_environment->settings();
+    return DesktopGoogleAuth({.clientId = settings.googleClientId,
+                              .authEndpoint = settings.googleAuthEndpoint,
+                              .portalOrigin = settings.origin,
+                              .port = m_timings.googleSignInPort,
+                              .timeLimit = m_timings.googleSignInLimit},
+                             m_urlOpener);
 }
 
 AppContext *AppContext::current()

@@ -6,6 +6,7 @@
 
 #include "app_settings.h"
 #include "app_stores.h"
+#include "desktop_google_auth.h"
 #include "message_center.h"
 #include "provider_container.h"
 
@@ -27,7 +28,9 @@ class AppContext : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
-    AppContext(PortalEnvironmentPtr environment, ShellTimings timings = {}, QObject *parent = nullptr);
+    // Without an opener, addresses open in the system browser.
+    AppContext(PortalEnvironmentPtr environment, ShellSettings timings = {},
+               std::shared_ptr<UrlOpener> urlOpener = nullptr, QObject *parent = nullptr);
     ~AppContext() override;
 
     // QML's singleton is the context the program (or a test) created.
@@ -38,12 +41,16 @@ public:
     [[nodiscard]] ProviderContainer &container() { return m_container; }
     [[nodiscard]] AppStores *stores() { return &m_stores; }
     [[nodiscard]] MessageCenter *messages() { return &m_messages; }
-    [[nodiscard]] const ShellTimings &timings() const { return m_timings; }
+    [[nodiscard]] const ShellSettings &timings() const { return m_timings; }
+    [[nodiscard]] const std::shared_ptr<UrlOpener> &urlOpener() const { return m_urlOpener; }
+    // Google sign-in through the system browser, with this program's settings.
+    [[nodiscard]] DesktopGoogleAuth googleAuth() const;
     [[nodiscard]] static QString title() { return QStringLiteral("Halvane"); }
 
 private:
     PortalEnvironmentPtr m_environment;
-    ShellTimings m_timings;
+    ShellSettings m_timings;
+    std::shared_ptr<UrlOpener> m_urlOpener;
     ProviderContainer m_container;
     AppStores m_stores;
     MessageCenter m_messages;

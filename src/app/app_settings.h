@@ -13,11 +13,14 @@ inline constexpr auto kVaultService = "halvane";
 // The demo build keeps its own entries, so it never touches a real session.
 inline constexpr auto kDemoVaultService = "halvane-demo";
 
-// The periods of the signed-in screens; tests shorten them.
-struct ShellTimings
+// The periods of the signed-in screens and the browser sign-in's listener;
+// tests shorten the periods and pick a free port.
+struct ShellSettings
 {
     std::chrono::milliseconds notificationRefresh{60'000};
     std::chrono::milliseconds updateCheckDelay{2'000};
+    quint16 googleSignInPort = 8420;
+    std::chrono::milliseconds googleSignInLimit{180'000};
 };
 
 // Everything the host hands the application library at start.
@@ -25,7 +28,7 @@ struct AppConfig
 {
     PortalSettings portal;
     QString vaultService = QString::fromLatin1(kVaultService);
-    ShellTimings timings;
+    ShellSettings timings;
 };
 
 [[nodiscard]] PortalSettings productionSettings();

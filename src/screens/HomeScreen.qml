@@ -12,6 +12,15 @@ FocusScope {
     focus: true
 
     readonly property HomeController controller: controller
+    // After a new account, the home screen fades in instead of appearing at once.
+    property bool fadeIn: false
+
+    NumberAnimation on opacity {
+        running: home.fadeIn
+        from: 0
+        to: 1
+        duration: 300
+    }
 
     HomeController {
         id: controller

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Halvane
 
-// Sign-in with e-mail address and password. The form sits in a 400 px
-// column on windows wider than 600 px, with 32 px margins otherwise.
+// Sign-in with e-mail address and password, or with a Google account.
 FocusScope {
     id: screen
 
@@ -13,7 +12,10 @@ FocusScope {
     LoginController {
         id: controller
 
-        onAuthenticated: screen.StackView.view.replace(null, Qt.resolvedUrl("HomeScreen.qml"))
+        // Only the page on top moves on: the registration page over this one
+        // goes home itself, with its own fade.
+        onAuthenticated: if (screen.StackView.status === StackView.Active)
+                             screen.StackView.view.replace(null, Qt.resolvedUrl("HomeScreen.qml"))
     }
 
     function login() {
@@ -25,89 +27,110 @@ FocusScope {
         color: AppTheme.background
     }
 
-    Flickable {
-        id: scroller
-
+    FormColumn {
         anchors.fill: parent
-        contentHeight: form.implicitHeight + 96
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
-        Column {
-            id: form
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 180
+            height: 180
+            source: "qrc:/qt/qml/Halvane/assets/logo.png"
+            sourceSize: Qt.size(360, 360)
+            fillMode: Image.PreserveAspectFit
+            Accessible.role: Accessible.Graphic
+            Accessible.name: qsTr("Halvane")
+        }
 
-            readonly property real sideMargin: screen.width > 600 ? (screen.width - 400) / 2 : 32
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Sign in to your account")
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 16
+        }
 
-            x: sideMargin
-            y: Math.max(48, (scroller.height - implicitHeight) / 2)
-            width: screen.width - 2 * sideMargin
-            spacing: 16
+        GoogleSignInButton {
+            objectName: "googleButton"
+            width: parent.width
+            text: qsTr("Sign in with Google")
+            enabled: !controller.busy
+            inProgress: controller.googleInProgress
+            onClicked: controller.googleSignIn()
+        }
 
-            Image {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 180
-                height: 180
-                source: "qrc:/qt/qml/Halvane/assets/logo.png"
-                sourceSize: Qt.size(360, 360)
-                fillMode: Image.PreserveAspectFit
-                Accessible.role: Accessible.Graphic
-                Accessible.name: qsTr("Halvane")
-            }
+        OrSeparator {
+            width: parent.width
+            height: 48
+        }
 
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Sign in to your account")
-                color: AppTheme.secondaryGrey
-                font.pixelSize: 16
-                bottomPadding: 8
-            }
+        AppTextField {
+            id: email
 
-            AppTextField {
-                id: email
+            objectName: "emailField"
+            width: parent.width
+            hint: qsTr("Email address")
+            iconName: "email"
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            errorText: controller.emailError
+            enabled: !controller.busy
+            input.focus: true
+            onAccepted: password.input.forceActiveFocus()
+        }
 
-                objectName: "emailField"
-                width: parent.width
-                hint: qsTr("Email address")
-                iconName: "email"
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                errorText: controller.emailError
+        AppTextField {
+            id: password
+
+            objectName: "passwordField"
+            width: parent.width
+            hint: qsTr("Password")
+            iconName: "lock"
+            echoMode: TextInput.Password
+            errorText: controller.passwordError
+            enabled: !controller.busy
+            onAccepted: screen.login()
+        }
+
+        Item {
+            width: parent.width
+            height: forgot.implicitHeight
+
+            AppTextButton {
+                id: forgot
+
+                objectName: "forgotPasswordButton"
+                anchors.right: parent.right
+                text: qsTr("Forgot password?")
+                font.pixelSize: 13
                 enabled: !controller.busy
-                input.focus: true
-                onAccepted: password.input.forceActiveFocus()
+                onClicked: screen.StackView.view.push(Qt.resolvedUrl("ForgotPasswordScreen.qml"))
             }
+        }
 
-            AppTextField {
-                id: password
+        Text {
+            objectName: "errorLine"
+            width: parent.width
+            visible: controller.errorLine !== ""
+            text: controller.errorLine
+            color: AppTheme.errorRed
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
 
-                objectName: "passwordField"
-                width: parent.width
-                hint: qsTr("Password")
-                iconName: "lock"
-                echoMode: TextInput.Password
-                errorText: controller.passwordError
-                enabled: !controller.busy
-                onAccepted: screen.login()
-            }
+        PrimaryButton {
+            objectName: "signInButton"
+            width: parent.width
+            text: qsTr("Sign In")
+            enabled: !controller.busy
+            busy: controller.showSpinner
+            onClicked: screen.login()
+        }
 
-            Text {
-                objectName: "errorLine"
-                width: parent.width
-                visible: controller.errorLine !== ""
-                text: controller.errorLine
-                color: AppTheme.errorRed
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-            }
-
-            PrimaryButton {
-                objectName: "signInButton"
-                width: parent.width
-                text: qsTr("Sign In")
-                enabled: !controller.busy
-                busy: controller.showSpinner
-                onClicked: screen.login()
-            }
+        AppTextButton {
+            objectName: "createAccountButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Create Account")
+            enabled: !controller.busy
+            onClicked: screen.StackView.view.push(Qt.resolvedUrl("RegisterScreen.qml"))
         }
     }
 }

@@ -1,51 +1,31 @@
 #pragma once
 
-// The sign-in form's rules: the field checks on submit, the busy and spinner
-// flags derived from the authentication store, the shared error line, and
-// the move home once the store reports the user signed in.
+// The sign-in form: its field checks on submit, then the authentication
+// store's login with the trimmed e-mail address and the password as typed.
 
-#include <QObject>
-#include <QPointer>
-#include <QtQml/qqmlregistration.h>
+#include "account_form_controller.h"
 
-class AuthNotifier;
-
-class LoginController : public QObject
+class LoginController : public AccountFormController
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString emailError READ emailError NOTIFY fieldErrorsChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY fieldErrorsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY statusChanged)
-    Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY statusChanged)
-    Q_PROPERTY(QString errorLine READ errorLine NOTIFY statusChanged)
-    Q_PROPERTY(bool googleInProgress READ googleInProgress NOTIFY statusChanged)
 
 public:
     explicit LoginController(QObject *parent = nullptr);
 
-    // Checks the fields; when they pass, signs in with the trimmed e-mail
-    // address and the password as typed. False when a check failed.
+    // False when a check failed (the messages show under the fields) or the
+    // form is busy.
     Q_INVOKABLE bool submit(const QString &email, const QString &password);
 
     [[nodiscard]] QString emailError() const { return m_emailError; }
     [[nodiscard]] QString passwordError() const { return m_passwordError; }
-    [[nodiscard]] bool busy() const;
-    [[nodiscard]] bool showSpinner() const;
-    [[nodiscard]] QString errorLine() const;
-    [[nodiscard]] bool googleInProgress() const { return m_googleInProgress; }
 
 signals:
     void fieldErrorsChanged();
-    void statusChanged();
-    // The user is signed in: the home screen takes the whole stack.
-    void authenticated();
 
 private:
-    void onAuthChanged();
-
-    QPointer<AuthNotifier> m_auth;
     QString m_emailError;
     QString m_passwordError;
-    bool m_googleInProgress = false;
 };

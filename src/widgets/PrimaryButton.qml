@@ -20,6 +20,11 @@ Button {
     font.weight: Font.DemiBold
     font.capitalization: Font.MixedCase
     focusPolicy: Qt.StrongFocus
+    // The style's insets would shrink the drawn button below its height.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
 
     Accessible.name: text
     Accessible.onPressAction: if (button.enabled) button.clicked()

@@ -1,8 +1,9 @@
 #pragma once
 
-// The whole UI in an offscreen window over a fake portal and an in-memory
-// vault: the program's root component on the program's own context, so a
+// The whole UI in an offscreen window over the program's own context, so a
 // test drives the screens as a user would and reads where the stack is.
+// ShellWindow is the window alone (for a context pointed anywhere, such as a
+// started portal-sim); ShellFixture adds a fake portal and an in-memory vault.
 
 #include "app_context.h"
 #include "halvane_application.h"
@@ -12,31 +13,25 @@
 #include <QQuickView>
 #include <QTest>
 
-struct ShellFixture
+class ShellWindow
 {
-    explicit ShellFixture(ShellTimings timings = {}) { context.emplace(portal.environment, timings); }
-
-    ~ShellFixture()
-    {
-        // The screens go before the stores they read.
-        window.reset();
-        context.reset();
-    }
-
+public:
     // Loads the root component and shows the window; the splash starts the
     // stored-session check.
     [[nodiscard]] bool open()
     {
-        window = std::make_unique<QQuickView>();
-        window->resize(1280, 720);
-        if (!HalvaneApplication::loadRoot(*window))
+        m_view = std::make_unique<QQuickView>();
+        m_view->resize(1280, 720);
+        if (!HalvaneApplication::loadRoot(*m_view))
             return false;
-        window->show();
-        window->requestActivate();
-        return QTest::qWaitForWindowExposed(window.get());
+        m_view->show();
+        m_view->requestActivate();
+        return QTest::qWaitForWindowExposed(m_view.get());
     }
+    void close() { m_view.reset(); }
 
-    [[nodiscard]] QObject *stack() const { return window->rootObject()->property("stack").value<QObject *>(); }
+    [[nodiscard]] QQuickView *view() const { return m_view.get(); }
+    [[nodiscard]] QObject *stack() const { return m_view->rootObject()->property("stack").value<QObject *>(); }
     [[nodiscard]] int depth() const { return stack()->property("depth").toInt(); }
     [[nodiscard]] QQuickItem *screen() const { return stack()->property("currentItem").value<QQuickItem *>(); }
     [[nodiscard]] QString screenName() const
@@ -49,14 +44,19 @@ struct ShellFixture
         return QTest::qWaitFor([&] { return screenName() == name; }, timeoutMs);
     }
 
+    // On the current screen first: the screens under it keep their own
+    // fields of the same names.
     template<typename T = QObject>
     [[nodiscard]] T *find(const QString &name) const
     {
-        return window->rootObject()->findChild<T *>(name);
+        if (QQuickItem *current = screen()) {
+            if (T *found = current->findChild<T *>(name))
+                return found;
+        }
+        return m_view->rootObject()->findChild<T *>(name);
     }
-
     // Items made by a Repeater have no QObject parent: walk the item tree.
-    [[nodiscard]] QQuickItem *findItem(const QString &name) const { return findItemBelow(window->rootObject(), name); }
+    [[nodiscard]] QQuickItem *findItem(const QString &name) const { return findItemBelow(m_view->rootObject(), name); }
     [[nodiscard]] static QQuickItem *findItemBelow(QQuickItem *item, const QString &name)
     {
         if (!item || item->objectName() == name)
@@ -68,9 +68,31 @@ struct ShellFixture
         return nullptr;
     }
 
+    // Types into a field of the current screen by its object name.
+    void type(const QString &field, const QString &text) const { find(field)->setProperty("text", text); }
+    // Runs a function of the current screen's root, as its button would.
+    [[nodiscard]] bool press(const char *function) const { return QMetaObject::invokeMethod(screen(), function); }
+
     [[nodiscard]] QObject *homeController() const { return screen()->property("controller").value<QObject *>(); }
+
+private:
+    std::unique_ptr<QQuickView> m_view;
+};
+
+struct ShellFixture
+{
+    explicit ShellFixture(ShellSettings settings = {}) { context.emplace(portal.environment, settings); }
+
+    ~ShellFixture()
+    {
+        // The screens go before the stores they read.
+        shell.close();
+        context.reset();
+    }
+
+    [[nodiscard]] bool open() { return shell.open(); }
 
     PortalFixture portal;
     std::optional<AppContext> context;
-    std::unique_ptr<QQuickView> window;
+    ShellWindow shell;
 };

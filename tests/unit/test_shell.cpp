@@ -58,7 +58,9 @@ void TestShell::everyScreenAndComponentLoads_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *file :
-         {"app/HalvaneApp.qml", "screens/SplashScreen.qml", "screens/LoginScreen.qml", "screens/HomeScreen.qml",
+         {"app/HalvaneApp.qml", "screens/SplashScreen.qml", "screens/LoginScreen.qml", "screens/RegisterScreen.qml",
+          "screens/ForgotPasswordScreen.qml", "screens/ChangePasswordScreen.qml", "screens/HomeScreen.qml",
+          "widgets/GoogleSignInButton.qml", "widgets/GoogleLogoPainter.qml",
           "widgets/ConfirmDialog.qml", "widgets/MessageBar.qml", "widgets/StatusBadge.qml",
           "widgets/AppTextField.qml", "widgets/PrimaryButton.qml", "widgets/AppTextButton.qml",
           "widgets/ShimmerList.qml", "widgets/AnimatedCount.qml", "widgets/TapScale.qml",
@@ -99,12 +101,12 @@ void TestShell::splashLeadsByStoredToken()
     if (stored)
         f.portal.runWrite(QStringLiteral("auth_token"), *stored);
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(screen));
+    QVERIFY(f.shell.waitForScreen(screen));
     // The splash was replaced, not covered: Back has nowhere to go.
-    QCOMPARE(f.depth(), 1);
-    pressKey(f.window.get(), Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.screenName(), screen);
-    QCOMPARE(f.depth(), 1);
+    QCOMPARE(f.shell.depth(), 1);
+    pressKey(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.shell.screenName(), screen);
+    QCOMPARE(f.shell.depth(), 1);
 }
 
 void TestShell::unreadableVaultOffersRetry()
@@ -112,16 +114,16 @@ void TestShell::unreadableVaultOffersRetry()
     ShellFixture f;
     f.portal.store->setFailure(QStringLiteral("The keyring is locked"));
     QVERIFY(f.open());
-    auto *failure = f.find<QQuickItem>(QStringLiteral("vaultFailure"));
+    auto *failure = f.shell.find<QQuickItem>(QStringLiteral("vaultFailure"));
     QVERIFY(failure);
     QTRY_VERIFY(failure->isVisible());
-    QCOMPARE(f.screenName(), kSplash);
+    QCOMPARE(f.shell.screenName(), kSplash);
 
     f.portal.store->setFailure({});
-    auto *retry = f.find<QObject>(QStringLiteral("retryButton"));
+    auto *retry = f.shell.find<QObject>(QStringLiteral("retryButton"));
     QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
-    QVERIFY(f.waitForScreen(kLogin));
-    QCOMPARE(f.depth(), 1);
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
 }
 
 void TestShell::signInThenLogoutReturnsToLogin()
@@ -131,27 +133,27 @@ void TestShell::signInThenLogoutReturnsToLogin()
                        FakeReply::success(R"({"token": "fresh-token", "name": "Ann", "email": "ann@example.com"})"));
     f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kLogin));
+    QVERIFY(f.shell.waitForScreen(kLogin));
 
-    f.find(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("  ann@example.com "));
-    f.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("secret 1"));
-    QVERIFY(QMetaObject::invokeMethod(f.screen(), "login"));
-    QVERIFY(f.waitForScreen(kHome));
-    QCOMPARE(f.depth(), 1);
+    f.shell.find(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("  ann@example.com "));
+    f.shell.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("secret 1"));
+    QVERIFY(QMetaObject::invokeMethod(f.shell.screen(), "login"));
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QCOMPARE(f.shell.depth(), 1);
     const auto logins = f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_login"));
     QCOMPARE(logins.size(), 1);
     QCOMPARE(logins.front().field(QStringLiteral("email")), QStringLiteral("ann@example.com"));
     QCOMPARE(logins.front().field(QStringLiteral("password")), QStringLiteral("secret 1"));
 
-    QVERIFY(QMetaObject::invokeMethod(f.homeController(), "logout"));
-    QVERIFY(f.waitForScreen(kLogin));
-    QCOMPARE(f.depth(), 1);
+    QVERIFY(QMetaObject::invokeMethod(f.shell.homeController(), "logout"));
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
     QVERIFY(!f.portal.store->entries().contains(QStringLiteral("auth_token")));
 
     // The gone home screen's session-expired handler stays installed and does nothing.
     f.portal.environment->sessionExpiredHandler()();
     QTest::qWait(50);
-    QCOMPARE(f.screenName(), kLogin);
+    QCOMPARE(f.shell.screenName(), kLogin);
     QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_logout")).size(), 1);
 }
 
@@ -161,11 +163,11 @@ void TestShell::logoutWithoutNetworkStillSignsOut()
     f.context.reset();
     PortalFixture &portal = f.portal;
     portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.context.emplace(portal.unreachableEnvironment(), ShellTimings{});
+    f.context.emplace(portal.unreachableEnvironment(), ShellSettings{});
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kHome));
-    QVERIFY(QMetaObject::invokeMethod(f.homeController(), "logout"));
-    QVERIFY(f.waitForScreen(kLogin));
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QMetaObject::invokeMethod(f.shell.homeController(), "logout"));
+    QVERIFY(f.shell.waitForScreen(kLogin));
     QVERIFY(portal.store->entries().isEmpty());
 }
 
@@ -178,19 +180,19 @@ void TestShell::expiredSessionLeadsToLogin()
         f.portal.portal.on(QString::fromLatin1(action), FakeReply::failure(QStringLiteral("Token expired")));
     f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kHome));
-    QVERIFY(f.waitForScreen(kLogin));
-    QCOMPARE(f.depth(), 1);
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
     QVERIFY(!f.portal.store->entries().contains(QStringLiteral("auth_token")));
 }
 
 void TestShell::homeStartsTheSixLoadsAndRefreshesNotifications()
 {
-    ShellFixture f(ShellTimings{.notificationRefresh = 100ms});
+    ShellFixture f(ShellSettings{.notificationRefresh = 100ms});
     f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(R"({"notifications": []})"));
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kHome));
+    QVERIFY(f.shell.waitForScreen(kHome));
 
     // The store settings are read from the dashboard's answer: two requests.
     const QList<std::pair<QString, int>> loads = {{QStringLiteral("halvane_mobile_dashboard"), 2},
@@ -210,11 +212,11 @@ void TestShell::controlNumberSwitchesTabs()
     ShellFixture f;
     f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    QObject *controller = f.homeController();
-    auto *title = f.find(QStringLiteral("homeTitle"));
-    auto *body = f.find<QQuickItem>(QStringLiteral("tabBody"));
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QObject *controller = f.shell.homeController();
+    auto *title = f.shell.find(QStringLiteral("homeTitle"));
+    auto *body = f.shell.find<QQuickItem>(QStringLiteral("tabBody"));
 
     const struct
     {
@@ -227,7 +229,7 @@ void TestShell::controlNumberSwitchesTabs()
                    {Qt::Key_2, 1, "Clients", "clientsTab"},
                    {Qt::Key_1, 0, "Dashboard", "dashboardTab"}};
     for (const auto &press : presses) {
-        pressKey(f.window.get(), press.key, Qt::ControlModifier);
+        pressKey(f.shell.view(), press.key, Qt::ControlModifier);
         QCOMPARE(controller->property("selectedTab").toInt(), press.tab);
         QCOMPARE(title->property("text").toString(), QString::fromLatin1(press.title));
         QCOMPARE(body->property("item").value<QObject *>()->objectName(), QString::fromLatin1(press.body));
@@ -235,7 +237,7 @@ void TestShell::controlNumberSwitchesTabs()
 
     // Selecting the tab already shown keeps its body: nothing is rebuilt.
     QObject *shown = body->property("item").value<QObject *>();
-    pressKey(f.window.get(), Qt::Key_1, Qt::ControlModifier);
+    pressKey(f.shell.view(), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(body->property("item").value<QObject *>(), shown);
 }
 
@@ -245,20 +247,20 @@ void TestShell::replyBadgeCountsStaffReplies()
     f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     f.portal.portal.on(QStringLiteral("halvane_mobile_tickets"), FakeReply::success(ticketsWithReplies(12)));
     QVERIFY(f.open());
-    QVERIFY(f.waitForScreen(kHome));
-    QQuickItem *support = f.findItem(QStringLiteral("tab2"));
-    QQuickItem *badge = ShellFixture::findItemBelow(support, QStringLiteral("replyBadge"));
-    QQuickItem *count = ShellFixture::findItemBelow(support, QStringLiteral("replyBadgeCount"));
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QQuickItem *support = f.shell.findItem(QStringLiteral("tab2"));
+    QQuickItem *badge = ShellWindow::findItemBelow(support, QStringLiteral("replyBadge"));
+    QQuickItem *count = ShellWindow::findItemBelow(support, QStringLiteral("replyBadgeCount"));
     QVERIFY(badge);
     QTRY_VERIFY(badge->isVisible());
     QCOMPARE(count->property("text").toString(), QStringLiteral("12"));
-    QCOMPARE(f.homeController()->property("adminReplyCount").toInt(), 12);
+    QCOMPARE(f.shell.homeController()->property("adminReplyCount").toInt(), 12);
 
     // The last staff reply answered: the badge goes.
     f.portal.portal.on(QStringLiteral("halvane_mobile_tickets"), FakeReply::success(ticketsWithReplies(0, 3)));
     runTask(f.context->stores()->tickets()->refresh());
     QTRY_VERIFY(!badge->isVisible());
-    QCOMPARE(f.homeController()->property("adminReplyCount").toInt(), 0);
+    QCOMPARE(f.shell.homeController()->property("adminReplyCount").toInt(), 0);
 }
 
 QTEST_MAIN(TestShell)

@@ -74,7 +74,18 @@ public:
         return shown;
     }
 
-    QObject *find(const QString &name) const { return m_view.rootObject()->findChild<QObject *>(name); }
+    // On the current screen first: the screens under it have fields of the same names.
+    QObject *find(const QString &name) const
+    {
+        if (QQuickItem *screen = currentScreen()) {
+            if (QObject *found = screen->findChild<QObject *>(name))
+                return found;
+        }
+        return m_view.rootObject()->findChild<QObject *>(name);
+    }
+
+    void click(const QString &name) const { QMetaObject::invokeMethod(find(name), "clicked"); }
+
 
     bool shoot(const QString &name)
     {
@@ -123,10 +134,30 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
 
     if (!shooter.waitForScreen(QStringLiteral("loginScreen")) || !shooter.shoot(QStringLiteral("login")))
         return false;
-    QQuickItem *login = shooter.currentScreen();
-    QMetaObject::invokeMethod(login, "login");
+    QMetaObject::invokeMethod(shooter.currentScreen(), "login");
     if (!shooter.shoot(QStringLiteral("login-empty-fields")))
         return false;
+
+    shooter.click(QStringLiteral("createAccountButton"));
+    if (!shooter.waitForScreen(QStringLiteral("registerScreen")) || !shooter.shoot(QStringLiteral("register")))
+        return false;
+    QMetaObject::invokeMethod(shooter.currentScreen(), "register");
+    if (!shooter.shoot(QStringLiteral("register-empty-fields")))
+        return false;
+    shooter.click(QStringLiteral("signInInsteadButton"));
+
+    shooter.click(QStringLiteral("forgotPasswordButton"));
+    if (!shooter.waitForScreen(QStringLiteral("forgotPasswordScreen")))
+        return false;
+    shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
+    QMetaObject::invokeMethod(shooter.currentScreen(), "sendResetLink");
+    if (!waitFor([&] { return shooter.find(QStringLiteral("sentBox"))->property("visible").toBool(); })
+        || !shooter.shoot(QStringLiteral("forgot-password-sent")))
+        return false;
+    shooter.click(QStringLiteral("backButton"));
+    if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
+        return false;
+    QQuickItem *login = shooter.currentScreen();
 
     shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
     shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
@@ -144,7 +175,14 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
             return false;
     }
     QMetaObject::invokeMethod(shooter.find(QStringLiteral("accountMenu")), "open");
-    return shooter.shoot(QStringLiteral("home-account-menu"));
+    if (!shooter.shoot(QStringLiteral("home-account-menu")))
+        return false;
+    QMetaObject::invokeMethod(shooter.find(QStringLiteral("changePasswordItem")), "triggered");
+    QMetaObject::invokeMethod(shooter.find(QStringLiteral("accountMenu")), "close");
+    if (!shooter.waitForScreen(QStringLiteral("changePasswordScreen")))
+        return false;
+    QMetaObject::invokeMethod(shooter.currentScreen(), "changePassword");
+    return shooter.shoot(QStringLiteral("change-password-empty-fields"));
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// Google sign-in on the desktop: the system browser shows Google's page, and a
+// listener on the loopback address receives the ID token it redirects back with.
+
+#include "url_opener.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+struct GoogleSignInSettings
+{
+    QString clientId;
+    QUrl authEndpoint;
+    // The pages show the portal's logo from here.
+    QUrl portalOrigin;
+    quint16 port = 8420;
+    std::chrono::milliseconds timeLimit{180'000};
+};
+
+class DesktopGoogleAuth
+{
+public:
+    DesktopGoogleAuth(GoogleSignInSettings settings, std::shared_ptr<UrlOpener> opener);
+
+    // The Google ID token, or nothing; never throws.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> signIn() const;
+
+    [[nodiscard]] static QUrl authorizationUrl(const GoogleSignInSettings &settings, const QString &nonce);
+    // True when the token's payload carries exactly this nonce.
+    [[nodiscard]] static bool tokenMatchesNonce(const QString &idToken, const QString &nonce);
+    [[nodiscard]] static QString makeNonce();
+    [[nodiscard]] static QByteArray successPage(const QUrl &portalOrigin);
+    // Google puts the token in the address's fragment, which never reaches the
+    // listener; this page reads it in the browser and sends it to /callback.
+    [[nodiscard]] static QByteArray relayPage(const QUrl &portalOrigin);
+
+private:
+    GoogleSignInSettings m_settings;
+    std::shared_ptr<UrlOpener> m_opener;
+};

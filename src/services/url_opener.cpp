@@ -1,0 +1,3 @@
+#include "url_opener.h"
+
+UrlOpener::~UrlOpener() = default;

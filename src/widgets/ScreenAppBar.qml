@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Halvane
+
+// The app bar of a page pushed over another: the back arrow and the title.
+Rectangle {
+    id: bar
+
+    property string title
+    // Extra controls at the right end, such as the notification bell.
+    default property alias trailing: trailingRow.data
+
+    signal back
+
+    implicitHeight: 64
+    color: AppTheme.background
+
+    ToolButton {
+        id: backButton
+
+        objectName: "backButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 44
+        height: 44
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: qsTr("Back")
+        Accessible.onPressAction: bar.back()
+        onClicked: bar.back()
+
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                glyph: "arrow_back"
+            }
+        }
+        background: Rectangle {
+            radius: 22
+            color: "transparent"
+            border.width: backButton.visualFocus ? 1 : 0
+            border.color: AppTheme.secondaryGrey
+        }
+    }
+
+    Text {
+        anchors.left: backButton.right
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: bar.title
+        color: AppTheme.onColour
+        font.pixelSize: 20
+        font.bold: true
+        Accessible.role: Accessible.Heading
+    }
+
+    Row {
+        id: trailingRow
+
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+    }
+}
