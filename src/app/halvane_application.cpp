@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 
+#include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -13,6 +14,8 @@ const QString kRootComponent = QStringLiteral("qrc:/qt/qml/Halvane/app/HalvaneAp
 void HalvaneApplication::prepare()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The program speaks English (United States) only, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 HalvaneApplication::HalvaneApplication(AppConfig config)

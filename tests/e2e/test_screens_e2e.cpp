@@ -2,6 +2,7 @@
 // register, sign out, sign in, Google through the sim's stand-in (with a
 // scripted browser), a reset-link request and a password change.
 
+#include "loopback.h"
 #include "shell_fixture.h"
 #include "sim_portal.h"
 #include "url_opener.h"
@@ -9,7 +10,6 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QUrlQuery>
 
 using namespace std::chrono_literals;
@@ -19,13 +19,6 @@ namespace {
 const QString kLogin = QStringLiteral("loginScreen");
 const QString kRegister = QStringLiteral("registerScreen");
 const QString kHome = QStringLiteral("homeScreen");
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QNetworkReply *await(QNetworkReply *reply)
 {
@@ -89,7 +82,7 @@ struct SimShell
         settings.googleAuthEndpoint = QUrl(sim.origin().toString() + QStringLiteral("/o/oauth2/v2/auth"));
         auto environment = std::make_shared<PortalEnvironment>(settings, client.store);
         context.emplace(environment,
-                        ShellSettings{.googleSignInPort = freePort(), .googleSignInLimit = 10s}, browser);
+                        ShellSettings{.googleSignInPort = freeLoopbackPort(), .googleSignInLimit = 10s}, browser);
     }
     ~SimShell()
     {

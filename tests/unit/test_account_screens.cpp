@@ -7,6 +7,7 @@
 #include "change_password_controller.h"
 #include "forgot_password_controller.h"
 #include "login_controller.h"
+#include "loopback.h"
 #include "portal_fixture.h"
 #include "register_controller.h"
 
@@ -15,7 +16,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -35,13 +35,11 @@ public:
     bool open(const QUrl &url) override
     {
         const QUrlQuery query(url);
-        const QByteArray payload = R"({"nonce": ")" + query.queryItemValue("nonce").toUtf8() + R"("})";
-        const QByteArray token = "e30." + payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-            + ".sig";
+        const QString token = idTokenFor(query.queryItemValue("nonce"));
         QUrl callback(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
         callback.setHost(QStringLiteral("127.0.0.1"));
         callback.setPath(QStringLiteral("/callback"));
-        callback.setQuery(QStringLiteral("id_token=") + QString::fromLatin1(token));
+        callback.setQuery(QStringLiteral("id_token=") + token);
         QTimer::singleShot(0, [this, callback] {
             QNetworkReply *reply = m_network.get(QNetworkRequest(callback));
             QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -53,20 +51,13 @@ private:
     QNetworkAccessManager m_network;
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // The form's controllers read the application context, as on screen.
 struct AccountFixture
 {
     AccountFixture()
     {
-        context.emplace(portal.environment, ShellSettings{.googleSignInPort = freePort(), .googleSignInLimit = 2s},
-                        browser);
+        const ShellSettings settings{.googleSignInPort = freeLoopbackPort(), .googleSignInLimit = 2s};
+        context.emplace(portal.environment, settings, browser);
     }
     ~AccountFixture() { context.reset(); }
 

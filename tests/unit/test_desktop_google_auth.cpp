@@ -2,6 +2,7 @@
 // and the loopback listener driven by real HTTP requests.
 
 #include "desktop_google_auth.h"
+#include "loopback.h"
 #include "task_runner.h"
 
 #include <QHostAddress>
@@ -22,28 +23,6 @@ namespace {
 const QUrl kEndpoint(QStringLiteral("https://accounts.example/o/oauth2/v2/auth"));
 const QUrl kPortal(QStringLiteral("https://portal.example/"));
 
-QByteArray base64Url(const QByteArray &data)
-{
-    return data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-QString jwt(const QByteArray &payload)
-{
-    return QString::fromLatin1(base64Url(R"({"alg":"RS256","typ":"JWT"})") + '.' + base64Url(payload) + ".sig");
-}
-
-QString tokenFor(const QString &nonce, const QString &subject = QStringLiteral("1"))
-{
-    return jwt(QStringLiteral(R"({"sub":"%1","nonce":"%2"})").arg(subject, nonce).toUtf8());
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free loopback port");
-    return probe.serverPort();
-}
 
 bool portIsFree(quint16 port)
 {
@@ -183,7 +162,7 @@ struct SignInFixture
     // limit: one that hangs on to the end shows up as unfinished.
     [[nodiscard]] Outcome<std::optional<QString>> run() const { return runTask(auth().signIn(), 5s); }
 
-    quint16 port = freePort();
+    quint16 port = freeLoopbackPort();
     GoogleSignInSettings settings;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
 };
@@ -268,8 +247,8 @@ void TestDesktopGoogleAuth::nonceCheck_data()
     // Its base64 form holds both "+" and "/".
     const QByteArray symbols = R"({"nonce":"98765","x":"???>>>"})";
     auto withPayload = [&](const QByteArray &encoded) { return QString::fromLatin1(header + '.' + encoded + ".sig"); };
-    QTest::newRow("right nonce") << tokenFor("98765") << true;
-    QTest::newRow("wrong nonce") << tokenFor("98766") << false;
+    QTest::newRow("right nonce") << idTokenFor("98765") << true;
+    QTest::newRow("wrong nonce") << idTokenFor("98766") << false;
     QTest::newRow("nonce as a number") << jwt(R"({"nonce":98765})") << false;
     QTest::newRow("no nonce") << jwt(R"({"sub":"1"})") << false;
     QTest::newRow("payload not an object") << jwt(R"(["98765"])") << false;
@@ -354,8 +333,8 @@ void TestDesktopGoogleAuth::browserFlow()
     Browser browser(f.port);
     QString good;
     f.opener->onOpen = [&](const QUrl &address) {
-        good = tokenFor(nonceOf(address));
-        const QString wrong = tokenFor(nonceOf(address) + '0');
+        good = idTokenFor(nonceOf(address));
+        const QString wrong = idTokenFor(nonceOf(address) + '0');
         browser.visit(targets.replaceInStrings("{good}", good).replaceInStrings("{wrong}", wrong));
     };
 
@@ -398,8 +377,8 @@ void TestDesktopGoogleAuth::concurrentCallbacksAreAllAnswered()
     RawClient second;
     QStringList tokens;
     f.opener->onOpen = [&](const QUrl &address) {
-        tokens = {tokenFor(nonceOf(address), QStringLiteral("first")),
-                  tokenFor(nonceOf(address), QStringLiteral("second"))};
+        tokens = {idTokenFor(nonceOf(address), QStringLiteral("first")),
+                  idTokenFor(nonceOf(address), QStringLiteral("second"))};
         QVERIFY(first.sendNow(f.port, getRequest("/callback?id_token=" + tokens[0])));
         QVERIFY(second.sendNow(f.port, getRequest("/callback?id_token=" + tokens[1])));
     };
@@ -422,7 +401,7 @@ void TestDesktopGoogleAuth::oversizedRequestIsDropped()
     QString good;
     RawClient oversized; // last: its socket may still report the drop while it goes
     f.opener->onOpen = [&](const QUrl &address) {
-        good = tokenFor(nonceOf(address));
+        good = idTokenFor(nonceOf(address));
         const QByteArray request = "GET /callback?id_token=" + good.toLatin1() + " HTTP/1.1\r\nHost: localhost\r\n"
                                    + "X-Padding: " + QByteArray(16'384, 'a') + "\r\n\r\n";
         oversized.send(f.port, request);

@@ -60,7 +60,8 @@ void TestShell::everyScreenAndComponentLoads_data()
     for (const char *file :
          {"app/HalvaneApp.qml", "screens/SplashScreen.qml", "screens/LoginScreen.qml", "screens/RegisterScreen.qml",
           "screens/ForgotPasswordScreen.qml", "screens/ChangePasswordScreen.qml", "screens/HomeScreen.qml",
-          "widgets/GoogleSignInButton.qml", "widgets/GoogleLogoPainter.qml",
+          "widgets/GoogleSignInButton.qml", "widgets/GoogleLogoPainter.qml", "widgets/AppCard.qml",
+          "widgets/AppChip.qml",
           "widgets/ConfirmDialog.qml", "widgets/MessageBar.qml", "widgets/StatusBadge.qml",
           "widgets/AppTextField.qml", "widgets/PrimaryButton.qml", "widgets/AppTextButton.qml",
           "widgets/ShimmerList.qml", "widgets/AnimatedCount.qml", "widgets/TapScale.qml",
