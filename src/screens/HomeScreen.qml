@@ -83,6 +83,8 @@ FocusScope {
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: qsTr("Account menu")
                     Accessible.onPressAction: accountMenu.open()
+                    Keys.onReturnPressed: accountMenu.open()
+                    Keys.onEnterPressed: accountMenu.open()
                     onClicked: accountMenu.open()
 
                     contentItem: Item {

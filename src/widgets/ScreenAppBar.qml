@@ -27,6 +27,8 @@ Rectangle {
         focusPolicy: Qt.StrongFocus
         Accessible.name: qsTr("Back")
         Accessible.onPressAction: bar.back()
+        Keys.onReturnPressed: bar.back()
+        Keys.onEnterPressed: bar.back()
         onClicked: bar.back()
 
         contentItem: Item {

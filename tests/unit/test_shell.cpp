@@ -34,6 +34,12 @@ void pressKey(QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
     QTest::keyClick(window, key, modifiers);
 }
 
+void typeText(QWindow *window, const QString &text)
+{
+    for (const char ch : text.toLatin1())
+        QTest::keyClick(window, ch);
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -47,6 +53,7 @@ private slots:
     void splashLeadsByStoredToken();
     void unreadableVaultOffersRetry();
     void signInThenLogoutReturnsToLogin();
+    void keyboardAloneSignsIn();
     void logoutWithoutNetworkStillSignsOut();
     void expiredSessionLeadsToLogin();
     void homeStartsTheSixLoadsAndRefreshesNotifications();
@@ -156,6 +163,30 @@ void TestShell::signInThenLogoutReturnsToLogin()
     QTest::qWait(50);
     QCOMPARE(f.shell.screenName(), kLogin);
     QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_logout")).size(), 1);
+}
+
+// Enter moves from the e-mail field to the password field and submits from
+// there; no mouse is needed to reach the home screen.
+void TestShell::keyboardAloneSignsIn()
+{
+    ShellFixture f;
+    f.portal.portal.on(QStringLiteral("halvane_mobile_login"), FakeReply::success(R"({"token": "t-1"})"));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QTRY_VERIFY(f.shell.find<QQuickItem>(QStringLiteral("emailField"))->property("input").value<QQuickItem *>()
+                    ->hasActiveFocus());
+
+    typeText(f.shell.view(), QStringLiteral("ann@example.com"));
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    typeText(f.shell.view(), QStringLiteral("secret 1"));
+    QVERIFY(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_login")).isEmpty());
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QVERIFY(f.shell.waitForScreen(kHome));
+    const auto logins = f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_login"));
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.front().field(QStringLiteral("email")), QStringLiteral("ann@example.com"));
+    QCOMPARE(logins.front().field(QStringLiteral("password")), QStringLiteral("secret 1"));
 }
 
 void TestShell::logoutWithoutNetworkStillSignsOut()
