@@ -40,9 +40,10 @@ Item {
     }
 
     // Back returns to the previous page; the first page has none to return to.
+    // A page that is busy says so with canGoBack.
     Shortcut {
         sequences: [StandardKey.Back]
-        enabled: navigation.depth > 1
+        enabled: navigation.depth > 1 && navigation.currentItem && navigation.currentItem.canGoBack !== false
         onActivated: navigation.pop()
     }
 

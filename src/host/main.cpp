@@ -43,8 +43,12 @@ int main(int argc, char *argv[])
     window.setTitle(QStringLiteral("halvane"));
     // Until the first frame is drawn the window shows this, never white.
     window.setColor(AppTheme::background());
-    // Logical pixels: Qt applies the monitor's scale factor.
-    window.resize(1280, 720);
+    // Logical pixels, frame included: Qt applies the monitor's scale factor.
+    // The frame is known once the native window exists (on Windows; an X11
+    // window manager tells it only after mapping, so there it counts as 0).
+    window.create();
+    const QMargins frame = window.frameMargins();
+    window.resize(1280 - frame.left() - frame.right(), 720 - frame.top() - frame.bottom());
     window.setFramePosition(QPoint(10, 10));
 
     if (!application.start(window))

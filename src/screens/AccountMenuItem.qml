@@ -29,6 +29,7 @@ MenuItem {
     }
 
     background: Rectangle {
-        color: item.highlighted ? AppTheme.dividerGrey : "transparent"
+        // Hovering draws nothing; only the keyboard's current entry is marked.
+        color: item.highlighted && !item.hovered ? AppTheme.dividerGrey : "transparent"
     }
 }

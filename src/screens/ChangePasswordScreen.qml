@@ -42,7 +42,6 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             fixedMargins: true
-            centreVertically: false
 
             AppTextField {
                 id: current
@@ -83,6 +82,8 @@ FocusScope {
 
             Text {
                 objectName: "errorLine"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 width: parent.width
                 visible: controller.error !== ""
                 text: controller.error

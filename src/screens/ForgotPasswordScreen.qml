@@ -70,6 +70,8 @@ FocusScope {
 
             Text {
                 objectName: "errorLine"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
                 width: parent.width
                 visible: controller.error !== ""
                 text: controller.error
@@ -81,6 +83,8 @@ FocusScope {
 
             Rectangle {
                 objectName: "sentBox"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: sentText.text
                 width: parent.width
                 visible: controller.sent
                 height: sentText.implicitHeight + 32

@@ -41,6 +41,7 @@ FocusScope {
 
             Shortcut {
                 sequence: "Ctrl+" + (shortcutHolder.index + 1)
+                enabled: home.StackView.status === StackView.Active
                 onActivated: home.controller.selectTab(shortcutHolder.index)
             }
         }

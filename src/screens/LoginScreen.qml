@@ -107,6 +107,8 @@ FocusScope {
 
         Text {
             objectName: "errorLine"
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             width: parent.width
             visible: controller.errorLine !== ""
             text: controller.errorLine

@@ -18,7 +18,10 @@ FocusScope {
                              screen.StackView.view.replace(null, Qt.resolvedUrl("HomeScreen.qml"), {"fadeIn": true})
     }
 
-    Keys.onEscapePressed: screen.StackView.view.pop()
+    // Like "Already have an account? Sign In", leaving waits while the form is busy.
+    readonly property bool canGoBack: !controller.busy
+
+    Keys.onEscapePressed: if (canGoBack) screen.StackView.view.pop()
 
     function register() {
         controller.submit(name.text, email.text, username.text, password.text, confirmation.text)
@@ -131,6 +134,8 @@ FocusScope {
 
         Text {
             objectName: "errorLine"
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             width: parent.width
             visible: controller.errorLine !== ""
             text: controller.errorLine

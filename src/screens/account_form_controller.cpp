@@ -50,13 +50,15 @@ QCoro::Task<> AccountFormController::runGoogleSignIn()
     try {
         const DesktopGoogleAuth google = app->googleAuth();
         const std::optional<QString> token = co_await google.signIn();
-        if (!self)
-            co_return;
         if (!token) {
-            self->setGoogleInProgress(false);
-            app->messages()->showError(QStringLiteral("Could not get Google credentials. Please try again."));
+            if (self && app) {
+                self->setGoogleInProgress(false);
+                app->messages()->showError(QStringLiteral("Could not get Google credentials. Please try again."));
+            }
             co_return;
         }
+        // A token is used even when this screen has gone meanwhile: the user
+        // did sign in with Google.
         if (!auth)
             co_return;
         const AuthResult result = co_await auth->googleLogin(*token);

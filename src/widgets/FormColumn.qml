@@ -20,6 +20,7 @@ Flickable {
     Column {
         id: column
 
+        objectName: "formColumn"
         x: scroller.sideMargin
         y: scroller.centreVertically ? Math.max(48, (scroller.height - implicitHeight) / 2) : 32
         width: scroller.width - 2 * scroller.sideMargin

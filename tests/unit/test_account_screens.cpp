@@ -40,7 +40,7 @@ public:
         callback.setHost(QStringLiteral("127.0.0.1"));
         callback.setPath(QStringLiteral("/callback"));
         callback.setQuery(QStringLiteral("id_token=") + token);
-        QTimer::singleShot(0, [this, callback] {
+        QTimer::singleShot(0, &m_network, [this, callback] {
             QNetworkReply *reply = m_network.get(QNetworkRequest(callback));
             QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         });

@@ -198,17 +198,22 @@ void TestSharedComponents::messageCenterShowsOneMessageForItsTime()
 {
     MessageCenter *center = m_context->messages();
     QSignalSpy changes(center, &MessageCenter::changed);
-    center->show(QStringLiteral("Saved"), MessageCenter::Kind::Success, 80);
+    center->show(QStringLiteral("Saved"), MessageCenter::Kind::Success, 50);
     QVERIFY(center->shown());
     QCOMPARE(center->kind(), MessageCenter::Kind::Success);
 
-    // A newer message takes the place of the one shown, with its own time.
-    center->show(QStringLiteral("Could not save"), MessageCenter::Kind::Error, 200);
+    // A newer message takes the place of the one shown, with its own time:
+    // the first one's end does not take it away.
+    center->show(QStringLiteral("Could not save"), MessageCenter::Kind::Error, 60'000);
     QCOMPARE(center->text(), QStringLiteral("Could not save"));
-    QTest::qWait(120);
+    QTest::qWait(150);
     QVERIFY(center->shown());
+    center->dismiss();
+    QVERIFY(!center->shown());
+
+    center->show(QStringLiteral("Copied"), MessageCenter::Kind::Neutral, 50);
     QTRY_VERIFY(!center->shown());
-    QCOMPARE(changes.count(), 3);
+    QCOMPARE(changes.count(), 5);
 }
 
 void TestSharedComponents::confirmDialogAsksFirst()

@@ -54,6 +54,9 @@ private slots:
     void unreadableVaultOffersRetry();
     void signInThenLogoutReturnsToLogin();
     void keyboardAloneSignsIn();
+    void formColumnFollowsTheWindowWidth_data();
+    void formColumnFollowsTheWindowWidth();
+    void registrationGoesBackToLogin();
     void logoutWithoutNetworkStillSignsOut();
     void expiredSessionLeadsToLogin();
     void homeStartsTheSixLoadsAndRefreshesNotifications();
@@ -187,6 +190,53 @@ void TestShell::keyboardAloneSignsIn()
     QCOMPARE(logins.size(), 1);
     QCOMPARE(logins.front().field(QStringLiteral("email")), QStringLiteral("ann@example.com"));
     QCOMPARE(logins.front().field(QStringLiteral("password")), QStringLiteral("secret 1"));
+}
+
+void TestShell::formColumnFollowsTheWindowWidth_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<qreal>("x");
+    QTest::addColumn<qreal>("width");
+    QTest::newRow("601: a centred 400 px column") << 601 << 100.5 << 400.0;
+    QTest::newRow("600: 32 px margins") << 600 << 32.0 << 536.0;
+    QTest::newRow("1280") << 1280 << 440.0 << 400.0;
+}
+
+void TestShell::formColumnFollowsTheWindowWidth()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(qreal, x);
+    QFETCH(qreal, width);
+    ShellFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    f.shell.view()->resize(windowWidth, 720);
+    auto *column = f.shell.find<QQuickItem>(QStringLiteral("formColumn"));
+    QVERIFY(column);
+    QTRY_COMPARE(column->x(), x);
+    QCOMPARE(column->width(), width);
+}
+
+// "Already have an account? Sign In" closes the registration page; while a
+// Google sign-in keeps the form busy, Back does not.
+void TestShell::registrationGoesBackToLogin()
+{
+    ShellFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
+    QCOMPARE(f.shell.depth(), 2);
+    pressKey(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
+
+    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
+    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("signInInsteadButton")), "clicked");
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
 }
 
 void TestShell::logoutWithoutNetworkStillSignsOut()
