@@ -68,17 +68,9 @@ FocusScope {
                 onAccepted: screen.sendResetLink()
             }
 
-            Text {
-                objectName: "errorLine"
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
+            ErrorLine {
                 width: parent.width
-                visible: controller.error !== ""
                 text: controller.error
-                color: AppTheme.errorRed
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
             }
 
             Rectangle {

@@ -75,32 +75,14 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
-                ToolButton {
+                IconButton {
                     id: menuButton
 
                     objectName: "menuButton"
-                    width: 44
-                    height: 44
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.name: qsTr("Account menu")
-                    Accessible.onPressAction: accountMenu.open()
-                    Keys.onReturnPressed: accountMenu.open()
-                    Keys.onEnterPressed: accountMenu.open()
+                    glyph: "more_vert"
+                    iconColor: AppTheme.secondaryGrey
+                    accessibleName: qsTr("Account menu")
                     onClicked: accountMenu.open()
-
-                    contentItem: Item {
-                        AppIcon {
-                            anchors.centerIn: parent
-                            glyph: "more_vert"
-                            color: AppTheme.secondaryGrey
-                        }
-                    }
-                    background: Rectangle {
-                        radius: 22
-                        color: "transparent"
-                        border.width: menuButton.visualFocus ? 1 : 0
-                        border.color: AppTheme.secondaryGrey
-                    }
 
                     Menu {
                         id: accountMenu

@@ -30,22 +30,9 @@ FocusScope {
     FormColumn {
         anchors.fill: parent
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 180
-            height: 180
-            source: "qrc:/qt/qml/Halvane/assets/logo.png"
-            sourceSize: Qt.size(360, 360)
-            fillMode: Image.PreserveAspectFit
-            Accessible.role: Accessible.Graphic
-            Accessible.name: qsTr("Halvane")
-        }
-
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Sign in to your account")
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 16
+        AccountHeading {
+            width: parent.width
+            subtitle: qsTr("Sign in to your account")
         }
 
         GoogleSignInButton {
@@ -105,17 +92,9 @@ FocusScope {
             }
         }
 
-        Text {
-            objectName: "errorLine"
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
+        ErrorLine {
             width: parent.width
-            visible: controller.errorLine !== ""
             text: controller.errorLine
-            color: AppTheme.errorRed
-            font.pixelSize: 14
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
         }
 
         PrimaryButton {

@@ -23,8 +23,8 @@ void SplashController::start()
     // A vault that answers at once (the check finished while the store was
     // being created) has settled before we could listen.
     QMetaObject::invokeMethod(this, &SplashController::decide, Qt::QueuedConnection);
-    if (!vaultError().isEmpty())
-        emit vaultErrorChanged();
+    // The error now comes from the store, which may already hold one.
+    emit vaultErrorChanged();
 }
 
 void SplashController::retry()

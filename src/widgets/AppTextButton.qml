@@ -3,21 +3,14 @@ import QtQuick.Controls
 import Halvane
 
 // A text button in the accent colour, with no ripple or highlight.
-Button {
+AppButton {
     id: button
 
     property color textColor: AppTheme.accent
 
     flat: true
     font.pixelSize: 14
-    font.capitalization: Font.MixedCase
-    focusPolicy: Qt.StrongFocus
     padding: 8
-
-    Accessible.name: text
-    Accessible.onPressAction: if (button.enabled) button.clicked()
-    Keys.onReturnPressed: if (button.enabled) button.clicked()
-    Keys.onEnterPressed: if (button.enabled) button.clicked()
 
     contentItem: Text {
         text: button.text

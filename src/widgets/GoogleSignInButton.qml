@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Halvane
 
 // The Google button of the account screens: white, the "G" and the label,
 // or a dark spinner while the browser sign-in runs.
-Button {
+AppButton {
     id: button
 
     property bool inProgress: false
@@ -12,17 +13,11 @@ Button {
     implicitHeight: 50
     leftPadding: 16
     rightPadding: 16
-    focusPolicy: Qt.StrongFocus
     // The style's insets would shrink the drawn button below its height.
     topInset: 0
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-
-    Accessible.name: text
-    Accessible.onPressAction: if (button.enabled) button.clicked()
-    Keys.onReturnPressed: if (button.enabled) button.clicked()
-    Keys.onEnterPressed: if (button.enabled) button.clicked()
 
     contentItem: Item {
         implicitHeight: 22

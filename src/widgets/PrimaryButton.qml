@@ -5,7 +5,7 @@ import Halvane
 
 // The filled button: accent, 12 px corners, a semi-bold label, and a small
 // white spinner in place of the label while its action runs.
-Button {
+AppButton {
     id: button
 
     property bool busy: false
@@ -18,18 +18,11 @@ Button {
     bottomPadding: 16
     font.pixelSize: 16
     font.weight: Font.DemiBold
-    font.capitalization: Font.MixedCase
-    focusPolicy: Qt.StrongFocus
     // The style's insets would shrink the drawn button below its height.
     topInset: 0
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-
-    Accessible.name: text
-    Accessible.onPressAction: if (button.enabled) button.clicked()
-    Keys.onReturnPressed: if (button.enabled) button.clicked()
-    Keys.onEnterPressed: if (button.enabled) button.clicked()
 
     contentItem: Item {
         implicitWidth: label.implicitWidth

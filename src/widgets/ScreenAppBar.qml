@@ -15,34 +15,16 @@ Rectangle {
     implicitHeight: 64
     color: AppTheme.background
 
-    ToolButton {
+    IconButton {
         id: backButton
 
         objectName: "backButton"
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        width: 44
-        height: 44
-        focusPolicy: Qt.StrongFocus
-        Accessible.name: qsTr("Back")
-        Accessible.onPressAction: bar.back()
-        Keys.onReturnPressed: bar.back()
-        Keys.onEnterPressed: bar.back()
+        glyph: "arrow_back"
+        accessibleName: qsTr("Back")
         onClicked: bar.back()
-
-        contentItem: Item {
-            AppIcon {
-                anchors.centerIn: parent
-                glyph: "arrow_back"
-            }
-        }
-        background: Rectangle {
-            radius: 22
-            color: "transparent"
-            border.width: backButton.visualFocus ? 1 : 0
-            border.color: AppTheme.secondaryGrey
-        }
     }
 
     Text {

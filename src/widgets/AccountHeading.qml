@@ -1,0 +1,27 @@
+import QtQuick
+import Halvane
+
+// The top of the sign-in and registration forms: the logo, 180 px wide, and
+// a grey line under it.
+Column {
+    property string subtitle
+
+    spacing: 16
+
+    Image {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 180
+        height: 180
+        source: "qrc:/qt/qml/Halvane/assets/logo.png"
+        sourceSize: Qt.size(360, 360)
+        fillMode: Image.PreserveAspectFit
+        Accessible.role: Accessible.Graphic
+        Accessible.name: qsTr("Halvane")
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: parent.subtitle
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 16
+    }
+}
