@@ -40,15 +40,30 @@ Item {
     }
 
     // Back returns to the previous page; the first page has none to return to.
-    // A page that is busy says so with canGoBack.
+    // A page that is busy says so with canGoBack. Only Alt+Left and the
+    // mouse's back button: the platform's Back key includes Backspace on
+    // Windows, which must only ever edit text.
+    function goBack() {
+        if (navigation.depth > 1 && navigation.currentItem && navigation.currentItem.canGoBack !== false)
+            navigation.pop()
+    }
+
     Shortcut {
-        sequences: [StandardKey.Back]
-        enabled: navigation.depth > 1 && navigation.currentItem && navigation.currentItem.canGoBack !== false
-        onActivated: navigation.pop()
+        objectName: "backShortcut"
+        sequence: "Alt+Left"
+        onActivated: root.goBack()
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: root.goBack()
     }
 
     MessageBar {
         center: App.messages
+        // Above whatever bar the page has at its bottom edge.
+        bottomInset: navigation.currentItem && navigation.currentItem.bottomBarHeight !== undefined
+                     ? navigation.currentItem.bottomBarHeight : 0
         z: 1000
     }
 }

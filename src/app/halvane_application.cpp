@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -34,6 +35,8 @@ bool HalvaneApplication::start(QQuickView &window)
 
 bool HalvaneApplication::loadRoot(QQuickView &window)
 {
+    // The name the desktop shows for the program; the caption stays the host's.
+    QGuiApplication::setApplicationDisplayName(AppContext::title());
     window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setSource(QUrl(kRootComponent));

@@ -12,6 +12,8 @@ FocusScope {
     focus: true
 
     readonly property HomeController controller: controller
+    // The message bar floats above the tab bar, never over it.
+    readonly property real bottomBarHeight: tabBar.height
     // After a new account, the home screen fades in instead of appearing at once.
     property bool fadeIn: false
 
@@ -57,16 +59,12 @@ FocusScope {
             Layout.preferredHeight: 64
             color: AppTheme.background
 
-            Text {
+            AppBarTitle {
                 objectName: "homeTitle"
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: controller.title
-                color: AppTheme.onColour
-                font.pixelSize: 20
-                font.bold: true
-                Accessible.role: Accessible.Heading
             }
 
             Row {
@@ -127,6 +125,8 @@ FocusScope {
         }
 
         HomeTabBar {
+            id: tabBar
+
             Layout.fillWidth: true
             controller: controller
         }

@@ -30,6 +30,8 @@ QByteArray response(const Answer &answer)
     QByteArray head = "HTTP/1.1 200 OK\r\n"
                       "Connection: close\r\n"
                       "Cache-Control: no-store\r\n"
+                      // The pages carry the ID token in their own address.
+                      "Referrer-Policy: no-referrer\r\n"
                       "Content-Length: "
                       + QByteArray::number(answer.page.size()) + "\r\n";
     if (!answer.page.isEmpty())
@@ -45,17 +47,34 @@ class SignInListener : public QObject
     Q_OBJECT
 
 public:
-    explicit SignInListener(QUrl portalOrigin) : m_portalOrigin(std::move(portalOrigin))
+    explicit SignInListener(const GoogleSignInSettings &settings)
+        : m_portalOrigin(settings.portalOrigin)
+        , m_idleLimit(settings.idleLimit)
+        , m_maxConnections(settings.maxConnections)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, &SignInListener::onNewConnection);
-        connect(&m_server, &QTcpServer::acceptError, this, [this] { finish(std::nullopt); });
+        for (QTcpServer *server : {&m_server, &m_server6}) {
+            connect(server, &QTcpServer::newConnection, this, [this, server] { onNewConnection(*server); });
+            connect(server, &QTcpServer::acceptError, this, [this] { finish(std::nullopt); });
+        }
         m_timeLimit.setSingleShot(true);
         connect(&m_timeLimit, &QTimer::timeout, this, [this] { finish(std::nullopt); });
     }
 
     ~SignInListener() override { close(); }
 
-    [[nodiscard]] bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    // The redirect names "localhost", which a browser may reach over either
+    // loopback address: both are ours, or another program listening on the
+    // other one would receive the token. A machine without IPv6 has only one.
+    [[nodiscard]] bool listen(quint16 port)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, port))
+            return false;
+        if (m_server6.listen(QHostAddress::LocalHostIPv6, m_server.serverPort()))
+            return true;
+        const auto error = m_server6.serverError();
+        return error == QAbstractSocket::UnsupportedSocketOperationError
+            || error == QAbstractSocket::SocketAddressNotAvailableError;
+    }
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
     void expectNonce(const QString &nonce) { m_nonce = nonce; }
     void startTimeLimit(std::chrono::milliseconds limit) { m_timeLimit.start(limit); }
@@ -68,6 +87,7 @@ public:
     {
         m_timeLimit.stop();
         m_server.close();
+        m_server6.close();
         const auto sockets = findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
         for (QTcpSocket *socket : sockets) {
             socket->disconnect(this);
@@ -80,14 +100,39 @@ signals:
     void finished();
 
 private:
-    void onNewConnection()
+    void onNewConnection(QTcpServer &server)
     {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            if (openConnections() >= m_maxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             socket->setParent(this);
             auto head = std::make_shared<QByteArray>();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] { onReadyRead(socket, *head); });
+            auto *idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+            idle->start(m_idleLimit);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, head, idle] {
+                idle->start(m_idleLimit);
+                onReadyRead(socket, *head);
+            });
+            // An aborted socket reports no disconnection; both end its life.
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
+                if (socket->state() == QAbstractSocket::UnconnectedState)
+                    socket->deleteLater();
+            });
         }
+    }
+
+    [[nodiscard]] int openConnections() const
+    {
+        int open = 0;
+        for (const QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
+            open += socket->state() != QAbstractSocket::UnconnectedState ? 1 : 0;
+        return open;
     }
 
     void onReadyRead(QTcpSocket *socket, QByteArray &head)
@@ -145,8 +190,11 @@ private:
     }
 
     QTcpServer m_server;
+    QTcpServer m_server6;
     QTimer m_timeLimit;
     QUrl m_portalOrigin;
+    std::chrono::milliseconds m_idleLimit;
+    int m_maxConnections;
     QString m_nonce;
     bool m_done = false;
     std::optional<QString> m_token;
@@ -166,7 +214,7 @@ struct ListenerCloser
 QCoro::Task<std::optional<QString>> runSignIn(GoogleSignInSettings settings, std::shared_ptr<UrlOpener> opener)
 {
     try {
-        const std::unique_ptr<SignInListener, ListenerCloser> listener(new SignInListener(settings.portalOrigin));
+        const std::unique_ptr<SignInListener, ListenerCloser> listener(new SignInListener(settings));
         if (!listener->listen(settings.port))
             co_return std::nullopt;
         // Port 0 asks for any free port; Google must redirect to the real one.
@@ -194,12 +242,15 @@ QByteArray queryComponent(const QString &value)
     return QUrl::toPercentEncoding(value).replace("%20", "+");
 }
 
+// Every text a user may read is in the markup; the relay page's script only
+// chooses which of its two blocks shows.
 const QString kPageTemplate = QStringLiteral(
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<meta name=\"referrer\" content=\"no-referrer\">\n"
     "<title>Halvane</title>\n"
     "<style>\n"
     "body { margin: 0; min-height: 100vh; display: flex; flex-direction: column; align-items: center;\n"
@@ -211,22 +262,27 @@ const QString kPageTemplate = QStringLiteral(
     "</style>\n"
     "</head>\n"
     "<body>\n"
-    "<img src=\"%1\" alt=\"Logo\">\n"
-    "<h1 id=\"heading\" style=\"color: %2\">%3</h1>\n"
-    "<p id=\"message\">%4</p>\n"
-    "<script>\n%5</script>\n"
+    "<img src=\"%1\" alt=\"Logo\" referrerpolicy=\"no-referrer\">\n"
+    "%2"
+    "<script>\n%3</script>\n"
     "</body>\n"
     "</html>\n");
 
-QByteArray page(const QUrl &portalOrigin, const QString &headingColor, const QString &heading,
-                const QString &message, const QString &script)
+QString block(const QString &id, const QString &headingColor, const QString &heading, const QString &message,
+              bool hidden = false)
+{
+    return QStringLiteral("<div id=\"%1\"%2>\n<h1 style=\"color: %3\">%4</h1>\n<p>%5</p>\n</div>\n")
+        .arg(id, hidden ? QStringLiteral(" hidden") : QString(), headingColor, heading, message);
+}
+
+QByteArray page(const QUrl &portalOrigin, const QString &blocks, const QString &script)
 {
     // StripTrailingSlash keeps a lone "/" path, which would double the slash.
     QString origin = portalOrigin.toString(QUrl::FullyEncoded);
     while (origin.endsWith(QLatin1Char('/')))
         origin.chop(1);
     // One multi-argument arg(): a "%" inside the logo address stays as it is.
-    return kPageTemplate.arg((origin + kLogoPath).toHtmlEscaped(), headingColor, heading, message, script).toUtf8();
+    return kPageTemplate.arg((origin + kLogoPath).toHtmlEscaped(), blocks, script).toUtf8();
 }
 
 } // namespace
@@ -287,22 +343,25 @@ QString DesktopGoogleAuth::makeNonce()
 
 QByteArray DesktopGoogleAuth::successPage(const QUrl &portalOrigin)
 {
-    return page(portalOrigin, QStringLiteral("#22C55E"), QStringLiteral("Sign-in successful!"),
-                QStringLiteral("You can close this tab and return to Halvane."),
+    return page(portalOrigin,
+                block(QStringLiteral("done"), QStringLiteral("#22C55E"), QStringLiteral("Sign-in successful!"),
+                      QStringLiteral("You can close this tab and return to Halvane.")),
                 QStringLiteral("setTimeout(function(){window.close();},2000);\n"));
 }
 
 QByteArray DesktopGoogleAuth::relayPage(const QUrl &portalOrigin)
 {
-    return page(portalOrigin, QStringLiteral("#FFFFFF"), QStringLiteral("Completing sign-in..."),
-                QStringLiteral("Please wait..."),
+    return page(portalOrigin,
+                block(QStringLiteral("waiting"), QStringLiteral("#FFFFFF"), QStringLiteral("Completing sign-in..."),
+                      QStringLiteral("Please wait..."))
+                    + block(QStringLiteral("failed"), QStringLiteral("#FFFFFF"), QStringLiteral("Sign-in failed"),
+                            QStringLiteral("No token received. Please try again."), true),
                 QStringLiteral("var token = new URLSearchParams(location.hash.substring(1)).get('id_token');\n"
                                "if (token) {\n"
                                "    location.replace('/callback?id_token=' + encodeURIComponent(token));\n"
                                "} else {\n"
-                               "    document.getElementById('heading').textContent = 'Sign-in failed';\n"
-                               "    document.getElementById('message').textContent =\n"
-                               "        'No token received. Please try again.';\n"
+                               "    document.getElementById('waiting').hidden = true;\n"
+                               "    document.getElementById('failed').hidden = false;\n"
                                "}\n"));
 }
 

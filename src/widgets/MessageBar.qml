@@ -6,14 +6,18 @@ import Halvane
 Rectangle {
     id: bar
 
+    objectName: "messageBar"
+
     required property MessageCenter center
+    // The height of the page's own bottom bar, which the message must not cover.
+    property real bottomInset: 0
 
     visible: center.shown
     width: Math.min(parent.width - 32, 640)
     height: message.implicitHeight + 28
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
-    anchors.bottomMargin: 16
+    anchors.bottomMargin: 16 + bottomInset
     radius: AppTheme.messageBarRadius
     color: center.kind === MessageCenter.Error ? AppTheme.errorRed
          : center.kind === MessageCenter.Success ? AppTheme.successGreen : AppTheme.surface

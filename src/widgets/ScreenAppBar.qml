@@ -27,15 +27,12 @@ Rectangle {
         onClicked: bar.back()
     }
 
-    Text {
+    AppBarTitle {
+        objectName: "appBarTitle"
         anchors.left: backButton.right
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: bar.title
-        color: AppTheme.onColour
-        font.pixelSize: 20
-        font.bold: true
-        Accessible.role: Accessible.Heading
     }
 
     Row {

@@ -280,7 +280,7 @@ void TestAccountScreens::forgotPasswordOutcomes_data()
     QTest::newRow("success") << FakeReply::success(R"({"message": "Sent"})") << true << "";
     QTest::newRow("portal message") << FakeReply::failure("Too many requests") << false << "Too many requests";
     QTest::newRow("no message") << FakeReply::raw(R"({"success": false})") << false << "Request failed";
-    QTest::newRow("unreachable") << FakeReply::raw("", 503) << false << "";
+    QTest::newRow("empty 503 reply") << FakeReply::raw("", 503) << false << "Connection error. Please try again.";
 }
 
 void TestAccountScreens::forgotPasswordOutcomes()
@@ -300,10 +300,7 @@ void TestAccountScreens::forgotPasswordOutcomes()
     QVERIFY(controller.sending());
     QTRY_VERIFY(!controller.sending());
     QCOMPARE(controller.sent(), sent);
-    if (!error.isEmpty())
-        QCOMPARE(controller.error(), error);
-    else
-        QCOMPARE(controller.error().isEmpty(), sent);
+    QCOMPARE(controller.error(), error);
     QCOMPARE(f.sent("halvane_mobile_forgot_password").front().field("email"), QStringLiteral("ann@example.com"));
 
     // A new request clears both the confirmation and the error first.
@@ -375,6 +372,7 @@ void TestAccountScreens::changePasswordFailures_data()
     // The account request is not the session protocol: an expired session is
     // just a message here, and the user stays signed in.
     QTest::newRow("expired session") << FakeReply::failure("Session expired") << "Session expired";
+    QTest::newRow("empty 503 reply") << FakeReply::raw("", 503) << "Connection error. Please try again.";
 }
 
 void TestAccountScreens::changePasswordFailures()

@@ -125,13 +125,17 @@ void TestDataStores::failedRefreshEmptiesTheList()
     QVERIFY(!store.state().error->isEmpty());
 }
 
+// The client and its services are two requests of the same form, sent side
+// by side; which one the fake portal sees first is not fixed. Each reply
+// below therefore serves either request alike.
 void TestDataStores::clientDetailNeedsBothRequests()
 {
     PortalFixture f;
     f.signIn();
     ClientDetailNotifier store(f.environment);
-    f.portal.next(FakeReply::success(R"({"client": {"id": 5, "name": "Bo"}})"));
-    f.portal.next(FakeReply::success(R"({"services": [{"type": "vpn"}, {"type": "crm"}]})"));
+    const QByteArray both = R"({"client": {"id": 5, "name": "Bo"}, "services": [{"type": "vpn"}, {"type": "crm"}]})";
+    f.portal.next(FakeReply::success(both));
+    f.portal.next(FakeReply::success(both));
     StateRecorder recorder(&store);
     runTask(store.load(5));
     QCOMPARE(recorder.statuses(), (Statuses{kLoading, kLoaded}));
@@ -141,16 +145,17 @@ void TestDataStores::clientDetailNeedsBothRequests()
     QVERIFY2(f.portal.requests().at(0).field("client_id") == "5" && f.portal.requests().at(1).field("client_id") == "5",
              "both requests ask for the same client");
 
-    // The client fails at once, the services answer later: the load waits
+    // One request fails at once, the other answers later: the load waits
     // for both before it shows the failure.
     f.portal.next(FakeReply::failure("No such client"));
-    f.portal.next(FakeReply::success(R"({"services": []})").after(200ms));
+    f.portal.next(FakeReply::success(R"({"client": {"id": 9}, "services": []})").after(200ms));
     runTask(store.load(9));
     QCOMPARE(f.portal.repliesSent(), 4);
+    QCOMPARE(store.state().status, kError);
     QCOMPARE(store.state().error, QStringLiteral("No such client"));
 
-    // The client arrives, the services fail: the whole load fails.
-    f.portal.next(FakeReply::success(R"({"client": {"id": 6}})"));
+    // One succeeds, the other fails: the whole load fails and keeps no client.
+    f.portal.next(FakeReply::success(R"({"client": {"id": 6}, "services": []})"));
     f.portal.next(FakeReply::failure("Services unavailable"));
     runTask(store.load(6));
     QCOMPARE(store.state().status, kError);

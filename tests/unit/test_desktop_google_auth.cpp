@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -24,10 +25,42 @@ const QUrl kEndpoint(QStringLiteral("https://accounts.example/o/oauth2/v2/auth")
 const QUrl kPortal(QStringLiteral("https://portal.example/"));
 
 
+bool hasIpv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
 bool portIsFree(quint16 port)
 {
     QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
+    QTcpServer probe6;
+    return probe.listen(QHostAddress::LocalHost, port)
+        && (!hasIpv6Loopback() || probe6.listen(QHostAddress::LocalHostIPv6, port));
+}
+
+// The words a reader sees in each block of a page, and whether the block
+// starts hidden; scripts and styles are not text.
+struct Block
+{
+    QString text;
+    bool hidden = false;
+    bool operator==(const Block &) const = default;
+};
+
+QMap<QString, Block> readableBlocks(const QByteArray &html)
+{
+    QMap<QString, Block> blocks;
+    static const QRegularExpression div(QStringLiteral(R"re(<div id="(\w+)"( hidden)?>(.*?)</div>)re"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    auto matches = div.globalMatch(QString::fromUtf8(html));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        QString text = match.captured(3);
+        blocks.insert(match.captured(1), {text.replace(tag, QStringLiteral(" ")).simplified(), match.hasCaptured(2)});
+    }
+    return blocks;
 }
 
 QString nonceOf(const QUrl &address)
@@ -68,6 +101,7 @@ struct Page
     QByteArray contentType;
     QByteArray connection;
     QByteArray contentLength;
+    QByteArray referrerPolicy;
     QByteArray body;
 };
 
@@ -99,6 +133,7 @@ private:
             page.contentType = reply->rawHeader("Content-Type");
             page.connection = reply->rawHeader("Connection");
             page.contentLength = reply->rawHeader("Content-Length");
+            page.referrerPolicy = reply->rawHeader("Referrer-Policy");
             page.body = reply->readAll();
             pages.append(page);
             reply->deleteLater();
@@ -181,11 +216,15 @@ private slots:
     void nonceCheck();
     void pagesShowThePortalLogo_data();
     void pagesShowThePortalLogo();
+    void pagesSayWhatHappens();
     void browserFlow_data();
     void browserFlow();
     void concurrentCallbacksAreAllAnswered();
     void oversizedRequestIsDropped();
+    void takenPortEndsAtOnce_data();
     void takenPortEndsAtOnce();
+    void bothLoopbackAddressesAreServed();
+    void idleAndSurplusConnectionsAreClosed();
     void refusedAddress_data();
     void refusedAddress();
     void timeLimitDropsOpenConnections();
@@ -291,15 +330,24 @@ void TestDesktopGoogleAuth::pagesShowThePortalLogo()
     const QByteArray image = "<img src=\"" + logo + "\"";
     const QByteArray success = DesktopGoogleAuth::successPage(origin);
     const QByteArray relay = DesktopGoogleAuth::relayPage(origin);
-    QVERIFY2(success.contains(image), success.constData());
-    QVERIFY2(relay.contains(image), relay.constData());
-    QVERIFY(success.contains("Sign-in successful!"));
-    QVERIFY(success.contains("window.close()"));
-    // The relay page hands the token from the fragment to the listener's callback.
-    QVERIFY(relay.contains("Completing sign-in..."));
-    QVERIFY(relay.contains("location.hash"));
-    QVERIFY(relay.contains("'/callback?id_token=' + encodeURIComponent(token)"));
-    QVERIFY(relay.contains("No token received. Please try again."));
+    for (const QByteArray &page : {success, relay}) {
+        QVERIFY2(page.contains(image), page.constData());
+        // The token is in the page's own address: the logo request must not carry it.
+        QVERIFY(page.contains(R"(<meta name="referrer" content="no-referrer">)"));
+    }
+}
+
+// What a user reads on each page: the success page says so at once; the
+// relay page asks to wait and holds the failure for a redirect without a token.
+void TestDesktopGoogleAuth::pagesSayWhatHappens()
+{
+    const QByteArray success = DesktopGoogleAuth::successPage(kPortal);
+    const QByteArray relay = DesktopGoogleAuth::relayPage(kPortal);
+    QCOMPARE(readableBlocks(success),
+             (QMap<QString, Block>{{"done", {"Sign-in successful! You can close this tab and return to Halvane."}}}));
+    QCOMPARE(readableBlocks(relay),
+             (QMap<QString, Block>{{"waiting", {"Completing sign-in... Please wait..."}},
+                                   {"failed", {"Sign-in failed No token received. Please try again.", true}}}));
 }
 
 // Each row: what the browser asks for in turn ({good} is a token with the
@@ -356,6 +404,7 @@ void TestDesktopGoogleAuth::browserFlow()
         QCOMPARE(page.status, 200);
         QCOMPARE(page.connection, QByteArray("close"));
         QCOMPARE(page.contentLength, QByteArray::number(page.body.size()));
+        QCOMPARE(page.referrerPolicy, QByteArray("no-referrer"));
         if (kind == "empty") {
             QVERIFY(page.body.isEmpty());
             continue;
@@ -416,17 +465,82 @@ void TestDesktopGoogleAuth::oversizedRequestIsDropped()
     QVERIFY2(oversized.received.isEmpty(), oversized.received.constData());
 }
 
+// A port taken on either loopback address is taken: the browser may reach
+// "localhost" over either, and the other program would get the token.
+void TestDesktopGoogleAuth::takenPortEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("ipv6");
+    QTest::newRow("127.0.0.1") << false;
+    if (hasIpv6Loopback())
+        QTest::newRow("::1") << true;
+}
+
 void TestDesktopGoogleAuth::takenPortEndsAtOnce()
 {
+    QFETCH(bool, ipv6);
     SignInFixture f;
     QTcpServer taken;
-    QVERIFY(taken.listen(QHostAddress::LocalHost, f.port));
+    QVERIFY(taken.listen(ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost, f.port));
 
     const auto outcome = f.run();
     QVERIFY(outcome.ok());
     QCOMPARE(*outcome.value, std::nullopt);
     QVERIFY(f.opener->asked.isEmpty());
     QVERIFY(f.opener->opened.isEmpty());
+}
+
+void TestDesktopGoogleAuth::bothLoopbackAddressesAreServed()
+{
+    if (!hasIpv6Loopback())
+        QSKIP("this machine has no IPv6 loopback");
+    SignInFixture f;
+    RawClient overIpv6;
+    QString good;
+    f.opener->onOpen = [&](const QUrl &address) {
+        good = idTokenFor(nonceOf(address));
+        overIpv6.socket.connectToHost(QHostAddress::LocalHostIPv6, f.port);
+        overIpv6.socket.write(getRequest("/callback?id_token=" + good));
+    };
+
+    const auto outcome = f.run();
+    QVERIFY(outcome.ok());
+    QCOMPARE(*outcome.value, good);
+    QTRY_VERIFY(overIpv6.closed());
+    QVERIFY(overIpv6.received.contains("Sign-in successful!"));
+    QVERIFY(portIsFree(f.port));
+}
+
+// Connections beyond the cap are dropped at once and silent ones after the
+// idle limit, while the sign-in goes on waiting for the real redirect.
+void TestDesktopGoogleAuth::idleAndSurplusConnectionsAreClosed()
+{
+    SignInFixture f;
+    f.settings.maxConnections = 2;
+    f.settings.idleLimit = 1s;
+    RawClient silent[2];
+    RawClient surplus;
+    Browser browser(f.port);
+    QString good;
+    bool surplusDroppedFirst = false;
+    f.opener->onOpen = [&](const QUrl &address) {
+        good = idTokenFor(nonceOf(address));
+        for (RawClient &client : silent)
+            client.send(f.port, {});
+        QVERIFY(silent[0].socket.waitForConnected(5000) && silent[1].socket.waitForConnected(5000));
+        surplus.send(f.port, {});
+        QObject::connect(&surplus.socket, &QTcpSocket::disconnected, &surplus.socket,
+                         [&] { surplusDroppedFirst = !silent[0].closed() && !silent[1].closed(); });
+        // The redirect comes once the silent ones are gone.
+        QObject::connect(&silent[1].socket, &QTcpSocket::disconnected, &silent[1].socket,
+                         [&] { browser.visit({"/callback?id_token=" + good}); });
+    };
+
+    const auto outcome = f.run();
+    QVERIFY(outcome.ok());
+    QCOMPARE(*outcome.value, good);
+    QVERIFY(surplusDroppedFirst);
+    for (const RawClient *client : {&silent[0], &silent[1], &surplus})
+        QVERIFY(client->received.isEmpty());
 }
 
 void TestDesktopGoogleAuth::refusedAddress_data()

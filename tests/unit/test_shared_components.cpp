@@ -197,7 +197,10 @@ void TestSharedComponents::pulsingBadgeLivesWithItsBadge()
 void TestSharedComponents::messageCenterShowsOneMessageForItsTime()
 {
     MessageCenter *center = m_context->messages();
-    QSignalSpy changes(center, &MessageCenter::changed);
+    // What the bar showed, change by change.
+    QStringList seen;
+    connect(center, &MessageCenter::changed, this,
+            [&] { seen.append(center->shown() ? center->text() : QStringLiteral("<hidden>")); });
     center->show(QStringLiteral("Saved"), MessageCenter::Kind::Success, 50);
     QVERIFY(center->shown());
     QCOMPARE(center->kind(), MessageCenter::Kind::Success);
@@ -213,7 +216,7 @@ void TestSharedComponents::messageCenterShowsOneMessageForItsTime()
 
     center->show(QStringLiteral("Copied"), MessageCenter::Kind::Neutral, 50);
     QTRY_VERIFY(!center->shown());
-    QCOMPARE(changes.count(), 5);
+    QCOMPARE(seen, (QStringList{"Saved", "Could not save", "<hidden>", "Copied", "<hidden>"}));
 }
 
 void TestSharedComponents::confirmDialogAsksFirst()
@@ -243,6 +246,8 @@ void TestSharedComponents::confirmDialogAsksFirst()
     QTRY_VERIFY(!dialog->property("visible").toBool());
 }
 
+// The content keeps its size while pressed: on the desktop a tap has no
+// shrinking effect.
 void TestSharedComponents::tapScaleRunsItsActionWithoutEffect()
 {
     QQuickItem *tap = show(R"(TapScale {
@@ -250,13 +255,18 @@ void TestSharedComponents::tapScaleRunsItsActionWithoutEffect()
         accessibleName: "Open card"
         focus: true
         onTapped: taps += 1
-        Rectangle { width: 100; height: 40; color: "red" }
+        Rectangle { objectName: "content"; width: 100; height: 40; color: "red" }
     })");
     QVERIFY(tap);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    auto *content = tap->findChild<QQuickItem *>(QStringLiteral("content"));
+    const QRectF before = content->mapRectToScene(content->boundingRect());
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::qWait(100);
+    QCOMPARE(content->mapRectToScene(content->boundingRect()), before);
+    QCOMPARE(tap->property("taps").toInt(), 0);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(20, 20));
     QTRY_COMPARE(tap->property("taps").toInt(), 1);
-    QCOMPARE(tap->scale(), 1.0);
     tap->forceActiveFocus();
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QCOMPARE(tap->property("taps").toInt(), 2);

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 #include "task_runner.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -40,6 +41,48 @@ void typeText(QWindow *window, const QString &text)
         QTest::keyClick(window, ch);
 }
 
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view, button, {}, centreOf(item));
+}
+
+// What a screen reader is told about an item: its role and its name.
+std::pair<QAccessible::Role, QString> accessibleHeading(QObject *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    if (!face)
+        return {QAccessible::NoRole, QStringLiteral("<no interface>")};
+    return {face->role(), face->text(QAccessible::Name)};
+}
+
+// The sequences the Back shortcut of the root answers to.
+QStringList backSequences(const ShellWindow &shell)
+{
+    QObject *shortcut = shell.view()->rootObject()->findChild<QObject *>(QStringLiteral("backShortcut"));
+    if (!shortcut)
+        return {QStringLiteral("<no back shortcut>")};
+    QStringList sequences;
+    for (const QVariant &sequence : shortcut->property("sequences").toList())
+        sequences.append(sequence.toString());
+    if (const QString single = shortcut->property("sequence").toString(); !single.isEmpty())
+        sequences.append(single);
+    return sequences;
+}
+
+void fillRegistration(const ShellWindow &shell)
+{
+    shell.type(QStringLiteral("nameField"), QStringLiteral("Ann Lee"));
+    shell.type(QStringLiteral("emailField"), QStringLiteral("ann@example.com"));
+    shell.type(QStringLiteral("usernameField"), QStringLiteral("ann"));
+    shell.type(QStringLiteral("passwordField"), QStringLiteral("secret 1"));
+    shell.type(QStringLiteral("confirmationField"), QStringLiteral("secret 1"));
+}
+
 } // namespace
 
 class TestShell : public QObject
@@ -49,6 +92,7 @@ class TestShell : public QObject
 private slots:
     void everyScreenAndComponentLoads_data();
     void everyScreenAndComponentLoads();
+    void programNameReachesThePlatform();
     void splashLeadsByStoredToken_data();
     void splashLeadsByStoredToken();
     void unreadableVaultOffersRetry();
@@ -57,6 +101,12 @@ private slots:
     void formColumnFollowsTheWindowWidth_data();
     void formColumnFollowsTheWindowWidth();
     void registrationGoesBackToLogin();
+    void busyRegistrationCannotBeLeft();
+    void backspaceOnlyEditsText();
+    void signOutClearsEveryScreenAbove();
+    void menuLogoutSignsOut();
+    void messageBarFloatsAboveTheTabBar();
+    void tabBarClicksSwitchTabsAndNameTheHeading();
     void logoutWithoutNetworkStillSignsOut();
     void expiredSessionLeadsToLogin();
     void homeStartsTheSixLoadsAndRefreshesNotifications();
@@ -94,6 +144,13 @@ void TestShell::everyScreenAndComponentLoads()
         return; // needs its message centre as a required property
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
+}
+
+void TestShell::programNameReachesThePlatform()
+{
+    ShellFixture f;
+    QVERIFY(f.open());
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Halvane"));
 }
 
 void TestShell::splashLeadsByStoredToken_data()
@@ -218,26 +275,202 @@ void TestShell::formColumnFollowsTheWindowWidth()
     QCOMPARE(column->width(), width);
 }
 
-// "Already have an account? Sign In" closes the registration page; while a
-// Google sign-in keeps the form busy, Back does not.
+// Alt+Left, the mouse's back button and "Already have an account? Sign In"
+// each close the registration page.
 void TestShell::registrationGoesBackToLogin()
 {
     ShellFixture f;
     QVERIFY(f.open());
     QVERIFY(f.shell.waitForScreen(kLogin));
     QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
-    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
-    QCOMPARE(f.shell.depth(), 2);
+    const auto openRegistration = [&] {
+        QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
+        return f.shell.waitForScreen(QStringLiteral("registerScreen")) && f.shell.depth() == 2;
+    };
+
+    QVERIFY(openRegistration());
     pressKey(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
     QVERIFY(f.shell.waitForScreen(kLogin));
     QCOMPARE(f.shell.depth(), 1);
 
-    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
+    QVERIFY(openRegistration());
+    QTest::mouseClick(f.shell.view(), Qt::BackButton, {}, QPoint(640, 600));
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
+
+    QVERIFY(openRegistration());
     QMetaObject::invokeMethod(f.shell.find(QStringLiteral("signInInsteadButton")), "clicked");
     QVERIFY(f.shell.waitForScreen(kLogin));
     QCOMPARE(f.shell.depth(), 1);
+}
+
+// While the new account is being created, no way back leaves the page: the
+// answer would find no screen to take the user home.
+void TestShell::busyRegistrationCannotBeLeft()
+{
+    ShellFixture f;
+    f.portal.portal.on(QStringLiteral("halvane_mobile_register"),
+                       FakeReply::success(R"({"token": "t-new", "name": "Ann Lee"})").after(1500ms));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
+    fillRegistration(f.shell);
+    QVERIFY(f.shell.press("register"));
+    QTRY_COMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_register")).size(), 1);
+
+    pressKey(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    pressKey(f.shell.view(), Qt::Key_Escape);
+    QTest::mouseClick(f.shell.view(), Qt::BackButton, {}, QPoint(640, 600));
+    QTest::qWait(50);
+    QCOMPARE(f.shell.screenName(), QStringLiteral("registerScreen"));
+    QCOMPARE(f.shell.depth(), 2);
+
+    // The answer arrives on the page that asked, and the new user is home.
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QCOMPARE(f.shell.depth(), 1);
+}
+
+// Backspace in a field removes a character and nothing else, on a page that
+// could go back; Back itself is Alt+Left alone (the platform's Back key is
+// Backspace on Windows).
+void TestShell::backspaceOnlyEditsText()
+{
+    ShellFixture f;
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QCOMPARE(backSequences(f.shell), QStringList{QStringLiteral("Alt+Left")});
+
+    QMetaObject::invokeMethod(f.shell.find(QStringLiteral("createAccountButton")), "clicked");
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("registerScreen")));
+    auto *input = f.shell.find(QStringLiteral("nameField"))->property("input").value<QQuickItem *>();
+    click(f.shell.view(), input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    typeText(f.shell.view(), QStringLiteral("Anna"));
+    pressKey(f.shell.view(), Qt::Key_Backspace);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("Ann"));
+    QCOMPARE(f.shell.screenName(), QStringLiteral("registerScreen"));
+    QCOMPARE(f.shell.depth(), 2);
+}
+
+// An expired session while the change-password page is over home: only the
+// login screen remains, and Back has nothing to return to.
+void TestShell::signOutClearsEveryScreenAbove()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("menuButton")));
+    auto *menu = f.shell.find(QStringLiteral("accountMenu"));
+    QTRY_VERIFY(menu->property("opened").toBool());
+    auto *entry = f.shell.find<QQuickItem>(QStringLiteral("changePasswordItem"));
+    QTRY_VERIFY(entry->isVisible() && entry->width() > 0);
+    click(f.shell.view(), entry);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("changePasswordScreen")));
+    QCOMPARE(f.shell.depth(), 2);
+    auto *title = f.shell.find(QStringLiteral("appBarTitle"));
+    QCOMPARE(accessibleHeading(title), std::pair(QAccessible::Heading, QStringLiteral("Change Password")));
+
+    f.portal.environment->sessionExpiredHandler()();
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
+    pressKey(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    QTest::mouseClick(f.shell.view(), Qt::BackButton, {}, QPoint(640, 600));
+    QTest::qWait(50);
+    QCOMPARE(f.shell.screenName(), kLogin);
+    QCOMPARE(f.shell.depth(), 1);
+}
+
+// The account menu's "Logout", clicked as a user would.
+void TestShell::menuLogoutSignsOut()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("menuButton")));
+    QTRY_VERIFY(f.shell.find(QStringLiteral("accountMenu"))->property("opened").toBool());
+    auto *logout = f.shell.find<QQuickItem>(QStringLiteral("logoutItem"));
+    QCOMPARE(logout->property("text").toString(), QStringLiteral("Logout"));
+    QTRY_VERIFY(logout->isVisible() && logout->width() > 0);
+    click(f.shell.view(), logout);
+    QVERIFY(f.shell.waitForScreen(kLogin));
+    QCOMPARE(f.shell.depth(), 1);
+    QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_logout")).size(), 1);
+    QVERIFY(!f.portal.store->entries().contains(QStringLiteral("auth_token")));
+}
+
+// A message on the home screen sits above the tab bar, which stays reachable;
+// a page without a bottom bar has it near the window's edge.
+void TestShell::messageBarFloatsAboveTheTabBar()
+{
+    {
+        ShellFixture f;
+        QVERIFY(f.open());
+        QVERIFY(f.shell.waitForScreen(kLogin));
+        auto *bar = f.shell.findItem(QStringLiteral("messageBar"));
+        QVERIFY(bar);
+        f.context->messages()->show(QStringLiteral("Connection error. Please try again."),
+                                    MessageCenter::Kind::Error, 60'000);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->mapToScene(QPointF(0, bar->height())).y(), f.shell.view()->height() - 16.0);
+    }
+
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    auto *bar = f.shell.findItem(QStringLiteral("messageBar"));
+    f.context->messages()->show(QStringLiteral("Password changed successfully"), MessageCenter::Kind::Success,
+                                60'000);
+    QTRY_VERIFY(bar->isVisible());
+    QQuickItem *tabs = f.shell.findItem(QStringLiteral("tab0"))->parentItem();
+    const qreal tabBarTop = tabs->mapToScene(QPointF(0, 0)).y();
+    QVERIFY(tabBarTop < f.shell.view()->height() - 40);
+    QCOMPARE(bar->mapToScene(QPointF(0, bar->height())).y(), tabBarTop - 16);
+
+    // The tab bar under the message still takes clicks.
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("tab3")));
+    QCOMPARE(f.shell.homeController()->property("selectedTab").toInt(), 3);
+}
+
+// Clicks on the tab bar switch the tab, and the heading a screen reader
+// announces is the new tab's title.
+void TestShell::tabBarClicksSwitchTabsAndNameTheHeading()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(kHome));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    auto *title = f.shell.find(QStringLiteral("homeTitle"));
+    auto *body = f.shell.find<QQuickItem>(QStringLiteral("tabBody"));
+    QCOMPARE(accessibleHeading(title), std::pair(QAccessible::Heading, QStringLiteral("Dashboard")));
+
+    const struct
+    {
+        const char *tab;
+        const char *title;
+        const char *body;
+    } clicks[] = {{"tab1", "Clients", "clientsTab"},
+                  {"tab2", "Support", "supportTab"},
+                  {"tab3", "Wallet", "walletTab"},
+                  {"tab0", "Dashboard", "dashboardTab"}};
+    for (const auto &tab : clicks) {
+        click(f.shell.view(), f.shell.findItem(QString::fromLatin1(tab.tab)));
+        QCOMPARE(body->property("item").value<QObject *>()->objectName(), QString::fromLatin1(tab.body));
+        QCOMPARE(accessibleHeading(title), std::pair(QAccessible::Heading, QString::fromLatin1(tab.title)));
+    }
 }
 
 void TestShell::logoutWithoutNetworkStillSignsOut()

@@ -174,6 +174,11 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
         if (!shooter.shoot(QStringLiteral("home-") + tabs.at(tab)))
             return false;
     }
+    // A message floats above the tab bar, which stays in view.
+    context.messages()->show(QStringLiteral("Password changed successfully"), MessageCenter::Kind::Success, 60'000);
+    if (!shooter.shoot(QStringLiteral("home-message-bar")))
+        return false;
+    context.messages()->dismiss();
     QMetaObject::invokeMethod(shooter.find(QStringLiteral("accountMenu")), "open");
     if (!shooter.shoot(QStringLiteral("home-account-menu")))
         return false;
