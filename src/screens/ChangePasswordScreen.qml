@@ -36,6 +36,8 @@ FocusScope {
             Layout.fillWidth: true
             title: qsTr("Change Password")
             onBack: screen.StackView.view.pop()
+
+            NotificationBell {}
         }
 
         FormColumn {

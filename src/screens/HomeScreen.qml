@@ -73,6 +73,8 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
+                NotificationBell {}
+
                 IconButton {
                     id: menuButton
 

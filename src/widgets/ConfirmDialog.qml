@@ -3,12 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Halvane
 
-// Asks before a destructive action: "Cancel", and the action in error red.
+// Asks before an action: "Cancel", and the action in error red (a
+// destructive one) or another colour. Escape or a click outside cancels.
 Dialog {
     id: dialog
 
     property string message
     property string confirmText
+    property string cancelText: qsTr("Cancel")
+    property color confirmColor: AppTheme.errorRed
 
     signal confirmed
 
@@ -49,14 +52,14 @@ Dialog {
         }
         AppTextButton {
             objectName: "cancelButton"
-            text: qsTr("Cancel")
+            text: dialog.cancelText
             focus: true
             onClicked: dialog.reject()
         }
         PrimaryButton {
             objectName: "confirmButton"
             text: dialog.confirmText
-            fillColor: AppTheme.errorRed
+            fillColor: dialog.confirmColor
             implicitHeight: 44
             topPadding: 10
             bottomPadding: 10

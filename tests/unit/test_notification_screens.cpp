@@ -1,0 +1,261 @@
+// The notification bell, its sheet and tiles: the badge's count and bounce,
+// the relative times, and dismissing by swipe, key, menu and "Clear All".
+
+#include "notification_presets.h"
+#include "shell_fixture.h"
+#include "task_runner.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// {"notifications": [...]} with `count` entries, the first `unread` unread.
+QByteArray notificationsReply(int count, int unread)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i) {
+        if (!list.isEmpty())
+            list += ',';
+        list += QStringLiteral(R"({"id": %1, "type": "low_balance", "title": "Balance %1", "message": "Top up soon",
+                                   "created_at": "2026-12-15T10:00:00Z", "is_read": %2})")
+                    .arg(i + 1)
+                    .arg(i < unread ? "false" : "true")
+                    .toUtf8();
+    }
+    return R"({"notifications": [)" + list + "]}";
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class TestNotificationScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void relativeTimes_data();
+    void relativeTimes();
+    void badgeTexts_data();
+    void badgeTexts();
+    void tilePresetsByType_data();
+    void tilePresetsByType();
+    void bellCountsAndBouncesOnlyOnARise();
+    void sheetDismissesByKeyAndClearsAll();
+    void sheetWhenEmptyAndItsDragLimits();
+    void refusedDismissKeepsTheTile();
+};
+
+void TestNotificationScreens::relativeTimes_data()
+{
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("just now") << 0 << "0m ago";
+    QTest::newRow("59 minutes") << 59 << "59m ago";
+    QTest::newRow("60 minutes") << 60 << "1h ago";
+    QTest::newRow("119 minutes") << 119 << "1h ago";
+    QTest::newRow("23 h 59 min") << 23 * 60 + 59 << "23h ago";
+    // 2026-12-15 12:00 UTC is 07:00 in New York, the tests' zone.
+    QTest::newRow("24 hours") << 24 * 60 << "Dec 14, 7:00 AM";
+    QTest::newRow("a clock ahead of ours") << -3 << "0m ago";
+}
+
+void TestNotificationScreens::relativeTimes()
+{
+    QFETCH(int, minutesAgo);
+    QFETCH(QString, text);
+    const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 30), Qt::UTC);
+    QCOMPARE(relativeTime(now.addSecs(-60LL * minutesAgo), now), text);
+}
+
+void TestNotificationScreens::badgeTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1 << "1";
+    QTest::newRow("99") << 99 << "99";
+    QTest::newRow("100") << 100 << "99+";
+    QTest::newRow("12345") << 12345 << "99+";
+}
+
+void TestNotificationScreens::badgeTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(unreadBadgeText(count), text);
+}
+
+void TestNotificationScreens::tilePresetsByType_data()
+{
+    QTest::addColumn<NotificationType>("type");
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QString>("color");
+    QTest::newRow("sale") << NotificationType::StorefrontSale << "storefront" << "#22c55e";
+    QTest::newRow("new client") << NotificationType::NewClient << "person_add" << "#3b82f6";
+    QTest::newRow("activated") << NotificationType::ServiceActivated << "check_circle" << "#3b82f6";
+    QTest::newRow("payment failed") << NotificationType::PaymentFailed << "error" << "#ef4444";
+    QTest::newRow("low balance") << NotificationType::LowBalance << "wallet" << "#f97316";
+    QTest::newRow("renewal") << NotificationType::Renewal << "sync" << "#3b82f6";
+    QTest::newRow("announcement") << NotificationType::Announcement << "campaign" << "#6011ee";
+}
+
+void TestNotificationScreens::tilePresetsByType()
+{
+    QFETCH(NotificationType, type);
+    QFETCH(QString, glyph);
+    QFETCH(QString, color);
+    const NotificationPreset preset = notificationPreset(type);
+    QCOMPARE(preset.glyph, glyph);
+    QCOMPARE(preset.color.name(), color);
+    QVERIFY2(QFile::exists(QStringLiteral(":/qt/qml/Halvane/assets/icons/%1.svg").arg(glyph)), qPrintable(glyph));
+}
+
+void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(3, 2)));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
+    QVERIFY(bell);
+    auto *badge = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadge"));
+    auto *text = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadgeText"));
+    auto *bounce = bell->findChild<QObject *>(QStringLiteral("bellBounce"));
+    QVERIFY(badge && text && bounce);
+    QTRY_VERIFY(badge->isVisible());
+    QCOMPARE(text->property("text").toString(), QStringLiteral("2"));
+    // From nothing to 2 is a rise: the new bell bounces once.
+    QVERIFY(bounce->property("running").toBool());
+    QTRY_VERIFY(!bounce->property("running").toBool());
+    QCOMPARE(badge->scale(), 1.0);
+
+    NotificationsNotifier *store = f.context->stores()->notifications();
+    const auto refreshWith = [&](int count, int unread) {
+        f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"),
+                           FakeReply::success(notificationsReply(count, unread)));
+        runTask(store->refresh());
+    };
+    refreshWith(3, 1);
+    QCOMPARE(text->property("text").toString(), QStringLiteral("1"));
+    QVERIFY(!bounce->property("running").toBool());
+
+    refreshWith(120, 100);
+    QCOMPARE(text->property("text").toString(), QStringLiteral("99+"));
+    QVERIFY(bounce->property("running").toBool());
+
+    refreshWith(120, 0);
+    QVERIFY(!badge->isVisible());
+}
+
+void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(3, 3)));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::success());
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
+    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 3);
+
+    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
+    auto *sheet = bell->property("sheet").value<QObject *>();
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QCOMPARE(sheet->property("height").toReal(), f.shell.view()->height() * 0.6);
+    auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("notificationList"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+
+    // The first tile has the keyboard; Delete dismisses it at the portal.
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTest::keyClick(f.shell.view(), Qt::Key_Delete);
+    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    const auto dismissals = f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification"));
+    QCOMPARE(dismissals.size(), 1);
+    QCOMPARE(dismissals.front().field(QStringLiteral("notification_id")), QStringLiteral("1"));
+    QTRY_COMPARE(list->property("count").toInt(), 2);
+
+    auto *clearAll = sheet->findChild<QObject *>(QStringLiteral("clearAllButton"));
+    QCOMPARE(clearAll->property("text").toString(), QStringLiteral("Clear All"));
+    QVERIFY(QMetaObject::invokeMethod(clearAll, "clicked"));
+    // The sheet closes first, before the portal has answered.
+    QVERIFY(!sheet->property("opened").toBool());
+    QCOMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    QTRY_VERIFY(f.context->stores()->notifications()->state().notifications.isEmpty());
+    QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification")).back().field(
+                 QStringLiteral("all")),
+             QStringLiteral("1"));
+}
+
+void TestNotificationScreens::sheetWhenEmptyAndItsDragLimits()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(0, 0)));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
+    QVERIFY(!ShellWindow::findItemBelow(bell, QStringLiteral("bellBadge"))->isVisible());
+    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
+    auto *sheet = bell->property("sheet").value<QObject *>();
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    auto *empty = sheet->findChild<QQuickItem *>(QStringLiteral("noNotifications"));
+    QCOMPARE(empty->property("text").toString(), QStringLiteral("No notifications"));
+    QVERIFY(empty->isVisible());
+    QVERIFY(!sheet->findChild<QQuickItem *>(QStringLiteral("clearAllButton"))->isVisible());
+
+    // Dragged by its handle far up, then far down: it stops at 85 % and 30 %.
+    const qreal window = f.shell.view()->height();
+    auto *handle = sheet->findChild<QQuickItem *>(QStringLiteral("sheetHandle"));
+    const auto drag = [&](int dy) {
+        const QPoint from = centreOf(handle);
+        QTest::mousePress(f.shell.view(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(f.shell.view(), from + QPoint(0, dy * step / 10), 10);
+        QTest::mouseRelease(f.shell.view(), Qt::LeftButton, {}, from + QPoint(0, dy));
+    };
+    drag(-600);
+    QTRY_COMPARE(sheet->property("height").toReal(), window * 0.85);
+    drag(500);
+    QTRY_COMPARE(sheet->property("height").toReal(), window * 0.3);
+
+    QTest::keyClick(f.shell.view(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+}
+
+// The portal refuses: the notification stays, in the store and on screen.
+void TestNotificationScreens::refusedDismissKeepsTheTile()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(2, 2)));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::failure("Not allowed"));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
+    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
+    auto *sheet = bell->property("sheet").value<QObject *>();
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("notificationList"));
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTest::keyClick(f.shell.view(), Qt::Key_Delete);
+    QTRY_COMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification")).size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    QCOMPARE(list->property("count").toInt(), 2);
+    QVERIFY(!f.context->messages()->shown());
+}
+
+QTEST_MAIN(TestNotificationScreens)
+#include "test_notification_screens.moc"
