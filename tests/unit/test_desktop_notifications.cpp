@@ -335,8 +335,10 @@ private slots:
         QTRY_COMPARE(m_toasts->titles(), titlesOf({b}));
 
         static_cast<void>(m_fixture->store->remove(QStringLiteral("auth_token")));
+        // A poll sent just before the sign-out may still land; after that,
+        // polls go on but without a token they never reach the portal.
+        QTest::qWait(200);
         const qsizetype before = m_fixture->portal.requests().size();
-        // Polls go on while signed out; with no token they never reach the portal.
         QTest::qWait(200);
         QCOMPARE(m_fixture->portal.requests().size(), before);
         QVERIFY(service().isPolling());
