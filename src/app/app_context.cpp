@@ -43,6 +43,11 @@ DesktopGoogleAuth AppContext::googleAuth() const
                              m_urlOpener);
 }
 
+DesktopNotificationService &AppContext::desktopNotifications()
+{
+    return DesktopNotificationService::instance();
+}
+
 AppContext *AppContext::current()
 {
     return g_current.data();

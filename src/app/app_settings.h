@@ -19,6 +19,8 @@ struct ShellSettings
 {
     std::chrono::milliseconds notificationRefresh{60'000};
     std::chrono::milliseconds updateCheckDelay{2'000};
+    std::chrono::milliseconds updateCheckLimit{10'000};
+    std::chrono::milliseconds notificationPoll{30'000};
     quint16 googleSignInPort = 8420;
     std::chrono::milliseconds googleSignInLimit{180'000};
 };

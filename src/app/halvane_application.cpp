@@ -1,9 +1,11 @@
 #include "halvane_application.h"
 
 #include "app_context.h"
+#include "dbus_toast_presenter.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -30,7 +32,25 @@ HalvaneApplication::~HalvaneApplication() = default;
 bool HalvaneApplication::start(QQuickView &window)
 {
     m_context = std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings);
+    startToasts(window);
     return loadRoot(window);
+}
+
+// Before the first screen: the home screen only sets the click callback and
+// starts the poll. A clicked toast also brings the window forward.
+void HalvaneApplication::startToasts(QQuickView &window)
+{
+    auto presenter = std::make_shared<DBusToastPresenter>();
+    presenter->setActivateWindowHook([window = QPointer(&window)] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    toasts.configure(m_context->environment(), std::move(presenter), m_config.timings.notificationPoll);
+    toasts.initialize();
 }
 
 bool HalvaneApplication::loadRoot(QQuickView &window)

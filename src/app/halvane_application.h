@@ -31,6 +31,8 @@ public:
     static bool loadRoot(QQuickView &window);
 
 private:
+    void startToasts(QQuickView &window);
+
     AppConfig m_config;
     std::unique_ptr<AppContext> m_context;
 };

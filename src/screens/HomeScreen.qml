@@ -28,6 +28,16 @@ FocusScope {
         id: controller
 
         onSignedOut: home.StackView.view.replace(null, Qt.resolvedUrl("LoginScreen.qml"))
+        onUpdateAvailable: {
+            updateDialog.message = controller.updateMessage
+            updateDialog.open()
+        }
+    }
+
+    UpdateDialog {
+        id: updateDialog
+
+        onConfirmed: controller.downloadUpdate()
     }
 
     Component.onCompleted: controller.start()

@@ -2,8 +2,11 @@
 
 #include "app_context.h"
 #include "auth_provider.h"
+#include "auto_update_service.h"
 #include "clients_notifier.h"
 #include "dashboard_notifier.h"
+#include "desktop_notification_service.h"
+#include "notification_service.h"
 #include "notifications_notifier.h"
 #include "store_settings_notifier.h"
 #include "tickets_notifier.h"
@@ -37,6 +40,9 @@ void HomeController::start()
     // Right after this set-up step, so the screen is drawn before the requests start.
     QTimer::singleShot(0, this, &HomeController::loadAllData);
 
+    setupPushNotifications();
+    // A timer of this screen: when the screen has gone, nothing is checked.
+    QTimer::singleShot(m_app->timings().updateCheckDelay, this, [this] { static_cast<void>(checkForUpdate()); });
     m_notificationRefresh.start(m_app->timings().notificationRefresh);
 
     // Queued: the reaction replaces this screen, which must not be deleted
@@ -58,6 +64,41 @@ void HomeController::loadAllData()
     static_cast<void>(stores->wallet()->load());
     static_cast<void>(stores->storeSettings()->load());
     static_cast<void>(stores->notifications()->load());
+}
+
+// A click on a toast selects the tab of its type while this screen is shown;
+// the poller outlives the screen and is restarted by the next one.
+void HomeController::setupPushNotifications()
+{
+    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    toasts.setTapCallback([self = QPointer(this)](const QString &typeCode) {
+        const std::optional<int> tab = NotificationService::getTabForNotificationType(typeCode);
+        if (self && tab)
+            self->selectTab(*tab);
+    });
+    toasts.startPolling();
+}
+
+QCoro::Task<> HomeController::checkForUpdate()
+{
+    const QPointer self(this);
+    if (!m_app)
+        co_return;
+    const AutoUpdateService updates(m_app->environment(), m_app->urlOpener(), m_app->timings().updateCheckLimit);
+    const std::optional<UpdateInfo> update = co_await updates.checkForUpdate();
+    if (!self || !update || self->m_signedOut)
+        co_return;
+    self->m_updateMessage = updates.updateMessage(*update);
+    self->m_updateUrl = update->url;
+    emit self->updateAvailable();
+}
+
+void HomeController::downloadUpdate()
+{
+    if (!m_app || m_updateUrl.isEmpty())
+        return;
+    const AutoUpdateService updates(m_app->environment(), m_app->urlOpener());
+    updates.downloadUpdate(m_updateUrl);
 }
 
 void HomeController::selectTab(int tab)

@@ -2,8 +2,9 @@
 
 // The signed-in frame: which tab is selected, the Support tab's reply badge,
 // and the background work the home screen starts (the first load of every
-// store, the notification refresh, the session-expired handler). Sign-out,
-// from the menu or an expired session, ends in signedOut().
+// store, the notification refresh and toasts, the update check, the
+// session-expired handler). Sign-out, from the menu or an expired session,
+// ends in signedOut().
 
 #include <QMetaObject>
 #include <QObject>
@@ -23,6 +24,8 @@ class HomeController : public QObject
     Q_PROPERTY(QString title READ title NOTIFY selectedTabChanged)
     Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
     Q_PROPERTY(int adminReplyCount READ adminReplyCount NOTIFY adminReplyCountChanged)
+    // The release the "Update Available" dialog offers, once the check found one.
+    Q_PROPERTY(QString updateMessage READ updateMessage NOTIFY updateAvailable)
 
 public:
     static constexpr int kTabCount = 4;
@@ -37,25 +40,32 @@ public:
     Q_INVOKABLE void selectTab(int tab);
     // Signs out at once; the portal's logout is best-effort.
     Q_INVOKABLE void logout();
+    // "Update Now": the offered installer in the system browser.
+    Q_INVOKABLE void downloadUpdate();
 
     [[nodiscard]] int selectedTab() const { return m_selectedTab; }
     [[nodiscard]] QString title() const { return titleFor(m_selectedTab); }
     [[nodiscard]] static QString titleFor(int tab);
     [[nodiscard]] static QStringList tabLabels();
     [[nodiscard]] int adminReplyCount() const { return m_adminReplyCount; }
+    [[nodiscard]] QString updateMessage() const { return m_updateMessage; }
 
 signals:
     void selectedTabChanged();
     void adminReplyCountChanged();
     // The user is signed out: the login screen takes the whole stack.
     void signedOut();
+    // A newer release is published: the screen asks whether to get it.
+    void updateAvailable();
 
 private:
     void loadAllData();
     void watchTickets();
     void updateReplyCount();
     void checkSignedOut();
+    void setupPushNotifications();
     QCoro::Task<> runLogout();
+    QCoro::Task<> checkForUpdate();
 
     QPointer<AppContext> m_app;
     int m_selectedTab = DashboardTab;
@@ -64,4 +74,6 @@ private:
     bool m_signedOut = false;
     QTimer m_notificationRefresh;
     QMetaObject::Connection m_ticketsConnection;
+    QString m_updateMessage;
+    QString m_updateUrl;
 };

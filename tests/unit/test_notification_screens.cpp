@@ -1,7 +1,9 @@
 // The notification bell, its sheet and tiles: the badge's count and bounce,
 // the relative times, and dismissing by swipe, key, menu and "Clear All".
 
+#include "desktop_notification_service.h"
 #include "notification_presets.h"
+#include "recording_toast_presenter.h"
 #include "shell_fixture.h"
 #include "task_runner.h"
 
@@ -28,6 +30,26 @@ QByteArray notificationsReply(int count, int unread)
     return R"({"notifications": [)" + list + "]}";
 }
 
+QByteArray oneNotification(int id, const char *type)
+{
+    return QStringLiteral(R"({"notifications": [{"id": %1, "type": "%2", "title": "T%1", "message": "M%1"}]})")
+        .arg(id)
+        .arg(QLatin1String(type))
+        .toUtf8();
+}
+
+class RecordingUrlOpener final : public UrlOpener
+{
+public:
+    [[nodiscard]] bool canOpen(const QUrl &) const override { return true; }
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
 QPoint centreOf(const QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -50,6 +72,9 @@ private slots:
     void sheetDismissesByKeyAndClearsAll();
     void sheetWhenEmptyAndItsDragLimits();
     void refusedDismissKeepsTheTile();
+    void toastClicksSelectTheirTab();
+    void updateDialogOffersTheDownload_data();
+    void updateDialogOffersTheDownload();
 };
 
 void TestNotificationScreens::relativeTimes_data()
@@ -255,6 +280,82 @@ void TestNotificationScreens::refusedDismissKeepsTheTile()
     QCOMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
     QCOMPARE(list->property("count").toInt(), 2);
     QVERIFY(!f.context->messages()->shown());
+}
+
+// Each toast a click selects its type's tab on the home screen; a type
+// without a tab leaves the tab as it is.
+void TestNotificationScreens::toastClicksSelectTheirTab()
+{
+    ShellFixture f;
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(oneNotification(1, "x")));
+    auto presenter = std::make_shared<RecordingToastPresenter>();
+    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    toasts.configure(f.portal.environment, presenter, 50ms);
+    toasts.initialize();
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QObject *home = f.shell.homeController();
+    // The store's load, the poller's first record of what exists, then a check.
+    QTRY_VERIFY(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_notifications")).size() >= 3);
+    QVERIFY(presenter->toasts.isEmpty());
+
+    const struct
+    {
+        const char *type;
+        int tab;
+    } clicks[] = {{"low_balance", 3}, {"service_activated", 3}, {"new_client", 1}, {"announcement", 0}};
+    int id = 1;
+    for (const auto &click : clicks) {
+        f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"),
+                           FakeReply::success(oneNotification(++id, click.type)));
+        QTRY_COMPARE(presenter->toasts.size(), id - 1);
+        presenter->click(presenter->toasts.size() - 1);
+        QCOMPARE(home->property("selectedTab").toInt(), click.tab);
+    }
+    QCOMPARE(presenter->toasts.back().title, QStringLiteral("T5"));
+    toasts.configure(nullptr, nullptr);
+}
+
+void TestNotificationScreens::updateDialogOffersTheDownload_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Update Now") << "confirmButton" << true;
+    QTest::newRow("Later") << "cancelButton" << false;
+}
+
+void TestNotificationScreens::updateDialogOffersTheDownload()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, opens);
+    ShellFixture f;
+    auto opener = std::make_shared<RecordingUrlOpener>();
+    f.context.reset();
+    f.context.emplace(f.portal.environment, ShellSettings{.updateCheckDelay = 10ms}, opener);
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+    // The manifest is a plain GET: it carries no action.
+    f.portal.portal.on(QString(),
+                       FakeReply::raw(R"({"version": "1.2.0", "url": "https://dl.example/halvane-1.2.0.msi"})"));
+    QVERIFY(f.open());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    auto *dialog = f.shell.find(QStringLiteral("updateDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("title").toString(), QStringLiteral("Update Available"));
+    QCOMPARE(dialog->property("message").toString(),
+             QStringLiteral("A new version (1.2.0) is available. You are on 1.0.0."));
+    QCOMPARE(dialog->findChild<QObject *>(QStringLiteral("cancelButton"))->property("text").toString(),
+             QStringLiteral("Later"));
+    QCOMPARE(dialog->findChild<QObject *>(QStringLiteral("confirmButton"))->property("text").toString(),
+             QStringLiteral("Update Now"));
+
+    auto *pressed = dialog->findChild<QQuickItem *>(button);
+    QTRY_VERIFY(pressed->isVisible() && pressed->width() > 0);
+    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(pressed));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(opener->opened,
+             opens ? QList<QUrl>{QUrl(QStringLiteral("https://dl.example/halvane-1.2.0.msi"))} : QList<QUrl>{});
 }
 
 QTEST_MAIN(TestNotificationScreens)

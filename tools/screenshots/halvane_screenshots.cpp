@@ -10,6 +10,7 @@
 #include "app_context.h"
 #include "halvane_application.h"
 #include "memory_secure_store.h"
+#include "notifications_notifier.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -122,7 +123,10 @@ bool shootVaultFailure(const PortalSettings &settings, const QDir &out)
 
 bool shootSession(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
 {
-    AppContext context(std::make_shared<PortalEnvironment>(settings, std::make_shared<MemorySecureStore>()));
+    // The update check answers at once, so its dialog comes before the tabs.
+    ShellSettings timings;
+    timings.updateCheckDelay = std::chrono::milliseconds(0);
+    AppContext context(std::make_shared<PortalEnvironment>(settings, std::make_shared<MemorySecureStore>()), timings);
     QQuickView view;
     view.resize(1280, 720);
     if (!HalvaneApplication::loadRoot(view))
@@ -165,6 +169,12 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
     if (!shooter.waitForScreen(QStringLiteral("homeScreen")))
         return false;
 
+    QObject *updateDialog = shooter.find(QStringLiteral("updateDialog"));
+    if (!waitFor([&] { return updateDialog->property("opened").toBool(); }) || !shooter.shoot(QStringLiteral("update-dialog")))
+        return false;
+    QMetaObject::invokeMethod(updateDialog, "reject");
+    waitFor([&] { return !updateDialog->property("visible").toBool(); });
+
     QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
     const QStringList tabs = {QStringLiteral("dashboard"), QStringLiteral("clients"), QStringLiteral("support"),
                               QStringLiteral("wallet")};
@@ -174,6 +184,21 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
         if (!shooter.shoot(QStringLiteral("home-") + tabs.at(tab)))
             return false;
     }
+    // The bell's sheet with the demo's notifications, then emptied.
+    QObject *bell = shooter.find(QStringLiteral("notificationBell"));
+    QObject *sheet = bell->property("sheet").value<QObject *>();
+    QMetaObject::invokeMethod(sheet, "open");
+    if (!waitFor([&] { return sheet->property("opened").toBool(); }) || !shooter.shoot(QStringLiteral("notifications-sheet")))
+        return false;
+    QMetaObject::invokeMethod(sheet, "clearAll");
+    waitFor([&] { return context.stores()->notifications()->state().notifications.isEmpty(); });
+    QMetaObject::invokeMethod(sheet, "open");
+    if (!waitFor([&] { return sheet->property("opened").toBool(); })
+        || !shooter.shoot(QStringLiteral("notifications-sheet-empty")))
+        return false;
+    QMetaObject::invokeMethod(sheet, "close");
+    waitFor([&] { return !sheet->property("visible").toBool(); });
+
     // A message floats above the tab bar, which stays in view.
     context.messages()->show(QStringLiteral("Password changed successfully"), MessageCenter::Kind::Success, 60'000);
     if (!shooter.shoot(QStringLiteral("home-message-bar")))
