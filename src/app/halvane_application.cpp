@@ -1,7 +1,9 @@
 #include "halvane_application.h"
 
 #include "app_context.h"
+#ifndef Q_OS_WIN
 #include "dbus_toast_presenter.h"
+#endif
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -29,25 +31,32 @@ HalvaneApplication::HalvaneApplication(AppConfig config)
 // The window (and with it every screen) goes before the context it reads.
 HalvaneApplication::~HalvaneApplication() = default;
 
-bool HalvaneApplication::start(QQuickView &window)
+bool HalvaneApplication::start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts)
 {
     m_context = std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings);
-    startToasts(window);
+    startToasts(window, std::move(toasts));
     return loadRoot(window);
 }
 
 // Before the first screen: the home screen only sets the click callback and
 // starts the poll. A clicked toast also brings the window forward.
-void HalvaneApplication::startToasts(QQuickView &window)
+void HalvaneApplication::startToasts(QQuickView &window, std::shared_ptr<ToastPresenter> presenter)
 {
-    auto presenter = std::make_shared<DBusToastPresenter>();
-    presenter->setActivateWindowHook([window = QPointer(&window)] {
-        if (!window)
-            return;
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+#ifndef Q_OS_WIN
+    if (!presenter) {
+        auto toasts = std::make_shared<DBusToastPresenter>();
+        toasts->setActivateWindowHook([window = QPointer(&window)] {
+            if (!window)
+                return;
+            window->show();
+            window->raise();
+            window->requestActivate();
+        });
+        presenter = std::move(toasts);
+    }
+#else
+    Q_UNUSED(window)
+#endif
     DesktopNotificationService &toasts = AppContext::desktopNotifications();
     toasts.configure(m_context->environment(), std::move(presenter), m_config.timings.notificationPoll);
     toasts.initialize();

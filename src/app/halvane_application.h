@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class ToastPresenter;
+
 class AppContext;
 class QQuickView;
 
@@ -21,17 +23,18 @@ public:
     HalvaneApplication(const HalvaneApplication &) = delete;
     HalvaneApplication &operator=(const HalvaneApplication &) = delete;
 
-    // Opens the root scope over the real vault and shows the root component,
-    // starting at the splash, in the host's window. False when the UI
-    // cannot be loaded.
-    bool start(QQuickView &window);
+    // Opens the root scope over the real vault, sets up desktop toasts and
+    // shows the root component, starting at the splash, in the host's window.
+    // Without a presenter of the host's, toasts go to the desktop's
+    // notification server. False when the UI cannot be loaded.
+    bool start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts = nullptr);
 
     // Shows the root component in window over the context that already
     // exists (the program's, or a test's).
     static bool loadRoot(QQuickView &window);
 
 private:
-    void startToasts(QQuickView &window);
+    void startToasts(QQuickView &window, std::shared_ptr<ToastPresenter> presenter);
 
     AppConfig m_config;
     std::unique_ptr<AppContext> m_context;

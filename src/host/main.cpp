@@ -9,6 +9,9 @@
 
 #ifdef Q_OS_WIN
 #include "windows_host.h"
+#include "windows_toasts.h"
+
+#include <QPointer>
 #endif
 
 namespace {
@@ -51,8 +54,21 @@ int main(int argc, char *argv[])
     window.resize(1280 - frame.left() - frame.right(), 720 - frame.top() - frame.bottom());
     window.setFramePosition(QPoint(10, 10));
 
+#ifdef Q_OS_WIN
+    auto toasts = std::make_shared<WindowsHost::ToastPresenter>();
+    toasts->setActivateWindowHook([target = QPointer<QQuickView>(&window)] {
+        if (!target)
+            return;
+        target->show();
+        target->raise();
+        target->requestActivate();
+    });
+    if (!application.start(window, toasts))
+        return 1;
+#else
     if (!application.start(window))
         return 1;
+#endif
 #ifdef Q_OS_WIN
     WindowsHost::followSystemCaptionTheme(&window);
 #endif

@@ -55,6 +55,31 @@ QPoint centreOf(const QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// A signed-in home screen over a fake portal that holds these notifications.
+struct BellFixture : ShellFixture
+{
+    explicit BellFixture(const QByteArray &notifications)
+    {
+        portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
+        portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notifications));
+    }
+
+    [[nodiscard]] bool openHome()
+    {
+        return open() && shell.waitForScreen(QStringLiteral("homeScreen")) && QTest::qWaitForWindowActive(shell.view());
+    }
+    [[nodiscard]] QQuickItem *bell() const { return shell.findItem(QStringLiteral("notificationBell")); }
+    [[nodiscard]] qsizetype held() { return context->stores()->notifications()->state().notifications.size(); }
+
+    // Clicks the bell; the sheet it opened, or null.
+    [[nodiscard]] QObject *openSheet() const
+    {
+        QTest::mouseClick(shell.view(), Qt::LeftButton, {}, centreOf(bell()));
+        auto *sheet = bell()->property("sheet").value<QObject *>();
+        return sheet && QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }) ? sheet : nullptr;
+    }
+};
+
 } // namespace
 
 class TestNotificationScreens : public QObject
@@ -143,12 +168,9 @@ void TestNotificationScreens::tilePresetsByType()
 
 void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
 {
-    ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(3, 2)));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
-    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
+    BellFixture f(notificationsReply(3, 2));
+    QVERIFY(f.openHome());
+    auto *bell = f.bell();
     QVERIFY(bell);
     auto *badge = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadge"));
     auto *text = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadgeText"));
@@ -181,19 +203,13 @@ void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
 
 void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
 {
-    ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(3, 3)));
+    BellFixture f(notificationsReply(3, 3));
     f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::success());
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
-    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
-    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 3);
+    QVERIFY(f.openHome());
+    QTRY_COMPARE(f.held(), 3);
 
-    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
-    auto *sheet = bell->property("sheet").value<QObject *>();
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QObject *sheet = f.openSheet();
+    QVERIFY(sheet);
     QCOMPARE(sheet->property("height").toReal(), f.shell.view()->height() * 0.6);
     auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("notificationList"));
     QVERIFY(list);
@@ -202,7 +218,7 @@ void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
     // The first tile has the keyboard; Delete dismisses it at the portal.
     QTRY_VERIFY(list->hasActiveFocus());
     QTest::keyClick(f.shell.view(), Qt::Key_Delete);
-    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    QTRY_COMPARE(f.held(), 2);
     const auto dismissals = f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification"));
     QCOMPARE(dismissals.size(), 1);
     QCOMPARE(dismissals.front().field(QStringLiteral("notification_id")), QStringLiteral("1"));
@@ -213,8 +229,8 @@ void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
     QVERIFY(QMetaObject::invokeMethod(clearAll, "clicked"));
     // The sheet closes first, before the portal has answered.
     QVERIFY(!sheet->property("opened").toBool());
-    QCOMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
-    QTRY_VERIFY(f.context->stores()->notifications()->state().notifications.isEmpty());
+    QCOMPARE(f.held(), 2);
+    QTRY_COMPARE(f.held(), 0);
     QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification")).back().field(
                  QStringLiteral("all")),
              QStringLiteral("1"));
@@ -222,17 +238,11 @@ void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
 
 void TestNotificationScreens::sheetWhenEmptyAndItsDragLimits()
 {
-    ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(0, 0)));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
-    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
-    QVERIFY(!ShellWindow::findItemBelow(bell, QStringLiteral("bellBadge"))->isVisible());
-    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
-    auto *sheet = bell->property("sheet").value<QObject *>();
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    BellFixture f(notificationsReply(0, 0));
+    QVERIFY(f.openHome());
+    QVERIFY(!ShellWindow::findItemBelow(f.bell(), QStringLiteral("bellBadge"))->isVisible());
+    QObject *sheet = f.openSheet();
+    QVERIFY(sheet);
     auto *empty = sheet->findChild<QQuickItem *>(QStringLiteral("noNotifications"));
     QCOMPARE(empty->property("text").toString(), QStringLiteral("No notifications"));
     QVERIFY(empty->isVisible());
@@ -260,24 +270,18 @@ void TestNotificationScreens::sheetWhenEmptyAndItsDragLimits()
 // The portal refuses: the notification stays, in the store and on screen.
 void TestNotificationScreens::refusedDismissKeepsTheTile()
 {
-    ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notificationsReply(2, 2)));
+    BellFixture f(notificationsReply(2, 2));
     f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::failure("Not allowed"));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
-    auto *bell = f.shell.findItem(QStringLiteral("notificationBell"));
-    QTRY_COMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
-    QTest::mouseClick(f.shell.view(), Qt::LeftButton, {}, centreOf(bell));
-    auto *sheet = bell->property("sheet").value<QObject *>();
-    QTRY_VERIFY(sheet->property("opened").toBool());
+    QVERIFY(f.openHome());
+    QTRY_COMPARE(f.held(), 2);
+    QObject *sheet = f.openSheet();
+    QVERIFY(sheet);
     auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("notificationList"));
     QTRY_VERIFY(list->hasActiveFocus());
     QTest::keyClick(f.shell.view(), Qt::Key_Delete);
     QTRY_COMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_dismiss_notification")).size(), 1);
     QTest::qWait(50);
-    QCOMPARE(f.context->stores()->notifications()->state().notifications.size(), 2);
+    QCOMPARE(f.held(), 2);
     QCOMPARE(list->property("count").toInt(), 2);
     QVERIFY(!f.context->messages()->shown());
 }
@@ -286,15 +290,12 @@ void TestNotificationScreens::refusedDismissKeepsTheTile()
 // without a tab leaves the tab as it is.
 void TestNotificationScreens::toastClicksSelectTheirTab()
 {
-    ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(oneNotification(1, "x")));
+    BellFixture f(oneNotification(1, "x"));
     auto presenter = std::make_shared<RecordingToastPresenter>();
     DesktopNotificationService &toasts = AppContext::desktopNotifications();
     toasts.configure(f.portal.environment, presenter, 50ms);
     toasts.initialize();
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(f.openHome());
     QObject *home = f.shell.homeController();
     // The store's load, the poller's first record of what exists, then a check.
     QTRY_VERIFY(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_notifications")).size() >= 3);

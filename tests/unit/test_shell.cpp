@@ -74,6 +74,19 @@ QStringList backSequences(const ShellWindow &shell)
     return sequences;
 }
 
+// Opens the account menu with the mouse and clicks one of its entries.
+bool chooseFromAccountMenu(const ShellWindow &shell, const QString &entry)
+{
+    click(shell.view(), shell.findItem(QStringLiteral("menuButton")));
+    QObject *menu = shell.find(QStringLiteral("accountMenu"));
+    auto *item = shell.find<QQuickItem>(entry);
+    if (!menu || !item
+        || !QTest::qWaitFor([&] { return menu->property("opened").toBool() && item->isVisible() && item->width() > 0; }))
+        return false;
+    click(shell.view(), item);
+    return true;
+}
+
 void fillRegistration(const ShellWindow &shell)
 {
     shell.type(QStringLiteral("nameField"), QStringLiteral("Ann Lee"));
@@ -366,12 +379,9 @@ void TestShell::signOutClearsEveryScreenAbove()
     QVERIFY(f.shell.waitForScreen(kHome));
     QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
 
-    click(f.shell.view(), f.shell.findItem(QStringLiteral("menuButton")));
-    auto *menu = f.shell.find(QStringLiteral("accountMenu"));
-    QTRY_VERIFY(menu->property("opened").toBool());
-    auto *entry = f.shell.find<QQuickItem>(QStringLiteral("changePasswordItem"));
-    QTRY_VERIFY(entry->isVisible() && entry->width() > 0);
-    click(f.shell.view(), entry);
+    QCOMPARE(f.shell.find(QStringLiteral("changePasswordItem"))->property("text").toString(),
+             QStringLiteral("Change Password"));
+    QVERIFY(chooseFromAccountMenu(f.shell, QStringLiteral("changePasswordItem")));
     QVERIFY(f.shell.waitForScreen(QStringLiteral("changePasswordScreen")));
     QCOMPARE(f.shell.depth(), 2);
     auto *title = f.shell.find(QStringLiteral("appBarTitle"));
@@ -397,12 +407,8 @@ void TestShell::menuLogoutSignsOut()
     QVERIFY(f.shell.waitForScreen(kHome));
     QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
 
-    click(f.shell.view(), f.shell.findItem(QStringLiteral("menuButton")));
-    QTRY_VERIFY(f.shell.find(QStringLiteral("accountMenu"))->property("opened").toBool());
-    auto *logout = f.shell.find<QQuickItem>(QStringLiteral("logoutItem"));
-    QCOMPARE(logout->property("text").toString(), QStringLiteral("Logout"));
-    QTRY_VERIFY(logout->isVisible() && logout->width() > 0);
-    click(f.shell.view(), logout);
+    QCOMPARE(f.shell.find(QStringLiteral("logoutItem"))->property("text").toString(), QStringLiteral("Logout"));
+    QVERIFY(chooseFromAccountMenu(f.shell, QStringLiteral("logoutItem")));
     QVERIFY(f.shell.waitForScreen(kLogin));
     QCOMPARE(f.shell.depth(), 1);
     QCOMPARE(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_logout")).size(), 1);
