@@ -143,6 +143,10 @@ private slots:
     void newTicketSheetKeepsItsTextsOnFailure();
     void closeFlowOnScreen();
     void closedTicketOffersNoReplyNorClose();
+    void pullRefreshesWithoutLoading_data();
+    void pullRefreshesWithoutLoading();
+    void keyboardReachesAndOpensATicket();
+    void longConversationMakesOnlyVisibleRowsAndShowsItsEnd();
 };
 
 void TestSupportScreens::newTicketRules_data()
@@ -605,6 +609,96 @@ void TestSupportScreens::closedTicketOffersNoReplyNorClose()
     QTRY_COMPARE(f.shown("messageBubble").size(), 2);
     QVERIFY(!f.item("closeTicketButton")->isVisible());
     QVERIFY(!f.item("replyBar")->isVisible());
+}
+
+void TestSupportScreens::pullRefreshesWithoutLoading_data()
+{
+    QTest::addColumn<bool>("touchpad");
+    QTest::newRow("drag past the top") << false;
+    QTest::newRow("touchpad swipe at the top") << true;
+}
+
+void TestSupportScreens::pullRefreshesWithoutLoading()
+{
+    QFETCH(bool, touchpad);
+    SupportShell f;
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({ticketJson(1, "Domain", "open")})));
+    QVERIFY(f.openSupportTab());
+    QTRY_COMPARE(f.shown("ticketCard").size(), 1);
+    TicketsNotifier *tickets = f.context->stores()->tickets();
+    const int before = f.portal.portal.requestsFor(kTickets).size();
+    QList<LoadingStatus> seen;
+    const auto watch = connect(tickets, &Notifier::stateChanged, this, [&] { seen.append(tickets->state().status); });
+
+    QQuickItem *rows = f.item("listRows");
+    const QPoint start = rows->mapToScene(QPointF(rows->width() / 2, 40)).toPoint();
+    if (touchpad) {
+        const QPointingDevice pad(QStringLiteral("test touchpad"), 4711, QInputDevice::DeviceType::TouchPad,
+                                  QPointingDevice::PointerType::Finger,
+                                  QInputDevice::Capability::Position | QInputDevice::Capability::Scroll
+                                      | QInputDevice::Capability::PixelScroll,
+                                  2, 0);
+        for (int i = 0; i < 6; ++i) {
+            QWheelEvent swipe(start, f.shell.view()->mapToGlobal(start), QPoint(0, 30), QPoint(0, 30), Qt::NoButton,
+                              Qt::NoModifier, i == 0 ? Qt::ScrollBegin : Qt::ScrollUpdate, false,
+                              Qt::MouseEventNotSynthesized, &pad);
+            QCoreApplication::sendEvent(f.shell.view(), &swipe);
+        }
+    } else {
+        QTest::mousePress(f.shell.view(), Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= 300; dy += 10)
+            QTest::mouseMove(f.shell.view(), start + QPoint(0, dy), 5);
+        QTest::mouseRelease(f.shell.view(), Qt::LeftButton, {}, start + QPoint(0, 300));
+    }
+    QTRY_COMPARE(f.portal.portal.requestsFor(kTickets).size(), before + 1);
+    QTRY_VERIFY(!seen.isEmpty());
+    disconnect(watch);
+    QCOMPARE(seen, QList<LoadingStatus>{LoadingStatus::Loaded});
+}
+
+void TestSupportScreens::keyboardReachesAndOpensATicket()
+{
+    SupportShell f;
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({ticketJson(1, "Domain", "open"),
+                                                                  ticketJson(2, "Logo", "open")})));
+    QVERIFY(f.openSupportTab());
+    QTRY_COMPARE(f.shown("ticketCard").size(), 2);
+
+    // From "New Ticket", Tab reaches the list; Down moves to the second card; Enter opens it.
+    QQuickItem *newTicket = f.item("newTicketButton");
+    newTicket->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.shell.view(), Qt::Key_Tab);
+    QTRY_VERIFY(f.item("listRows")->hasActiveFocus());
+    QTest::keyClick(f.shell.view(), Qt::Key_Down);
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("ticketDetailScreen")));
+    QCOMPARE(f.shell.find("appBarSubtitle")->property("text").toString(), QStringLiteral("#2"));
+    // The reply field has the keyboard on arrival.
+    QTRY_VERIFY(f.replyInput()->hasActiveFocus());
+}
+
+void TestSupportScreens::longConversationMakesOnlyVisibleRowsAndShowsItsEnd()
+{
+    constexpr int kMessageCount = 400;
+    SupportShell f;
+    QByteArray list;
+    for (int i = 0; i < kMessageCount; ++i)
+        list += (i ? "," : "") + messageJson(QStringLiteral("Message %1").arg(i), i % 2 == 1);
+    f.portal.portal.on(kMessages, FakeReply::success(R"({"messages": [)" + list + "]}"));
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({ticketJson(42, "Domain", "open")})));
+    QVERIFY(f.openSupportTab());
+    QVERIFY(f.openFirstTicket());
+
+    auto *rows = f.shell.find<QQuickItem>("conversation")->findChild<QQuickItem *>("listRows");
+    QVERIFY(rows);
+    QTRY_COMPARE(rows->property("count").toInt(), kMessageCount);
+    QTRY_VERIFY(rows->property("atYEnd").toBool() && !rows->property("moving").toBool());
+    const QList<QQuickItem *> made = f.shown("messageBubble");
+    QVERIFY2(made.size() < 40, qPrintable(QString::number(made.size())));
+    QStringList texts;
+    for (QQuickItem *bubble : made)
+        texts.append(bubble->property("text").toString());
+    QVERIFY2(texts.contains(QStringLiteral("Message %1").arg(kMessageCount - 1)), qPrintable(texts.join('|')));
 }
 
 QTEST_MAIN(TestSupportScreens)
