@@ -71,6 +71,7 @@ FocusScope {
             status: tab.ticketsState.status
             model: tab.ticketsState.tickets
             emptyText: qsTr("No tickets yet")
+            accessibleName: qsTr("Tickets")
             placeholderCount: 5
             placeholderHeight: 76
             onRetry: controller.load()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Halvane
 
@@ -97,6 +98,7 @@ FocusScope {
             status: screen.messagesState.status
             model: screen.messagesState.messages
             emptyText: qsTr("No messages")
+            accessibleName: qsTr("Messages")
             placeholderCount: 4
             placeholderHeight: 60
             // Staff answers show when the ticket is opened again: no pull, no F5.
@@ -182,6 +184,7 @@ FocusScope {
                             height: 24
                             visible: sendButton.sending
                             running: visible
+                            Material.accent: AppTheme.onColour
                         }
                     }
                 }
@@ -189,10 +192,14 @@ FocusScope {
         }
     }
 
-    // Every time the list is laid out anew, show its end.
+    // Every time the list is drawn anew (a new state replaces the model,
+    // which puts the view back at its top), show its end.
     Connections {
         target: states.list
 
+        function onModelChanged() {
+            Qt.callLater(screen.scrollToEnd)
+        }
         function onCountChanged() {
             Qt.callLater(screen.scrollToEnd)
         }

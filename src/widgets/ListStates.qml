@@ -15,6 +15,8 @@ FocusScope {
     property var model
     property Component delegate
     property string emptyText
+    // What a screen reader calls the rows, such as "Tickets".
+    property string accessibleName
     property string errorText: qsTr("Something went wrong")
     property int placeholderCount: 5
     property real placeholderHeight: 76
@@ -110,6 +112,8 @@ FocusScope {
         spacing: states.spacing
         keyNavigationEnabled: true
         activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: states.accessibleName
         // The pull: the list follows the finger past its top and snaps back.
         boundsBehavior: states.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}

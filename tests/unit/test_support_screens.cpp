@@ -418,6 +418,10 @@ struct SupportShell : ShellFixture
         click(shell.view(), shown(QStringLiteral("ticketCard")).front());
         return shell.waitForScreen(QStringLiteral("ticketDetailScreen"));
     }
+    [[nodiscard]] const TicketMessagesState &conversation()
+    {
+        return context->stores()->ticketMessages()->state();
+    }
     [[nodiscard]] QQuickItem *replyInput() const
     {
         QObject *field = shell.find(QStringLiteral("replyField"));
@@ -548,8 +552,14 @@ void TestSupportScreens::newTicketSheetKeepsItsTextsOnFailure()
     QTest::keyClick(f.shell.view(), Qt::Key_Return);
     QVERIFY(message->hasActiveFocus());
     typeText(f.shell.view(), "It is down");
+    // Tab leaves the message for "Submit Ticket"; Enter presses it.
     auto *submit = sheet->findChild<QQuickItem *>("submitTicketButton");
-    click(f.shell.view(), submit);
+    QTest::keyClick(f.shell.view(), Qt::Key_Tab);
+    QTRY_VERIFY(submit->hasActiveFocus());
+    QCOMPARE(accessibleName(submit), QStringLiteral("Submit Ticket"));
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QVERIFY(controller->submitting());
+    QVERIFY(!submit->isEnabled());
     QTRY_VERIFY(!controller->submitting());
 
     // Refused: the sheet stays open with its texts and says what happened.
@@ -699,6 +709,13 @@ void TestSupportScreens::longConversationMakesOnlyVisibleRowsAndShowsItsEnd()
     for (QQuickItem *bubble : made)
         texts.append(bubble->property("text").toString());
     QVERIFY2(texts.contains(QStringLiteral("Message %1").arg(kMessageCount - 1)), qPrintable(texts.join('|')));
+
+    // A refused reply redraws the same messages: the view still ends at the last one.
+    f.portal.portal.on(kReply, FakeReply::failure("Nope"));
+    f.shell.find("replyField")->setProperty("text", QStringLiteral("Hello"));
+    QVERIFY(f.shell.press("sendReply"));
+    QTRY_VERIFY(!f.conversation().isSending);
+    QTRY_VERIFY(rows->property("atYEnd").toBool() && !rows->property("moving").toBool());
 }
 
 QTEST_MAIN(TestSupportScreens)
