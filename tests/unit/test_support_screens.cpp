@@ -376,7 +376,8 @@ void TestSupportScreens::answersAfterTheScreenWasLeftChangeNothing()
     detail.reset();
     sheet.reset();
 
-    QTRY_VERIFY(f.fake().repliesSent() >= 1);
+    // A close that went through is followed by the list's refresh.
+    QTRY_COMPARE(f.fake().repliesSent(), action == kClose ? 2 : 1);
     QTest::qWait(30);
     QVERIFY2(!f.messages()->shown(), qPrintable(f.messages()->text()));
 }
