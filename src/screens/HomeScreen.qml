@@ -161,8 +161,10 @@ FocusScope {
     Component {
         id: supportTab
 
-        Item {
-            objectName: "supportTab"
+        SupportTab {
+            onOpenTicket: (ticketId, subject, status) => home.StackView.view.push(
+                              Qt.resolvedUrl("TicketDetailScreen.qml"),
+                              {ticketId: ticketId, subject: subject, status: status})
         }
     }
     Component {

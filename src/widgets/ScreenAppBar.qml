@@ -7,6 +7,8 @@ Rectangle {
     id: bar
 
     property string title
+    // A grey line under the title, when set.
+    property string subtitle
     // Extra controls at the right end, such as the notification bell.
     default property alias trailing: trailingRow.data
 
@@ -27,12 +29,27 @@ Rectangle {
         onClicked: bar.back()
     }
 
-    AppBarTitle {
-        objectName: "appBarTitle"
+    Column {
         anchors.left: backButton.right
         anchors.leftMargin: 12
+        anchors.right: trailingRow.left
+        anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        text: bar.title
+
+        AppBarTitle {
+            objectName: "appBarTitle"
+            width: parent.width
+            text: bar.title
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "appBarSubtitle"
+            visible: bar.subtitle !== ""
+            text: bar.subtitle
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 13
+        }
     }
 
     Row {

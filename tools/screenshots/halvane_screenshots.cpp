@@ -8,6 +8,8 @@
 // style.
 
 #include "app_context.h"
+#include "ticket_messages_notifier.h"
+#include "tickets_notifier.h"
 #include "halvane_application.h"
 #include "memory_secure_store.h"
 #include "notifications_notifier.h"
@@ -215,6 +217,120 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
     return shooter.shoot(QStringLiteral("change-password-empty-fields"));
 }
 
+// Opens a window over a fresh context whose vault holds `token` (empty: none).
+struct Session
+{
+    Session(const PortalSettings &settings, const QDir &out, const QString &token = {})
+        : vault(std::make_shared<MemorySecureStore>())
+        , context(std::make_shared<PortalEnvironment>(settings, vault))
+        , shooter(view, out)
+    {
+        if (!token.isEmpty())
+            static_cast<void>(vault->write(QStringLiteral("auth_token"), token));
+        view.resize(1280, 720);
+        loaded = HalvaneApplication::loadRoot(view);
+        view.show();
+    }
+
+    // The Support tab of the home screen, once its list has settled.
+    bool openSupportTab()
+    {
+        if (!loaded || !shooter.waitForScreen(QStringLiteral("homeScreen")))
+            return false;
+        QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
+        QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, 2));
+        return waitFor([&] {
+            QObject *list = shooter.find(QStringLiteral("ticketList"));
+            return list && list->property("shown").toString() != QStringLiteral("loading");
+        });
+    }
+
+    std::shared_ptr<MemorySecureStore> vault;
+    AppContext context;
+    QQuickView view;
+    Shooter shooter;
+    bool loaded = false;
+};
+
+// The Support tab's states, the new-ticket sheet and a conversation.
+bool shootSupport(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
+{
+    {
+        Session session(settings, out);
+        Shooter &shooter = session.shooter;
+        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
+            return false;
+        shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
+        shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
+        QMetaObject::invokeMethod(shooter.currentScreen(), "login");
+        if (!session.openSupportTab() || !shooter.shoot(QStringLiteral("support-loaded")))
+            return false;
+
+        QObject *tab = shooter.find(QStringLiteral("supportTab"));
+        QObject *sheet = nullptr;
+        QVariant opened;
+        QMetaObject::invokeMethod(tab, "openNewTicketSheet", Q_RETURN_ARG(QVariant, opened));
+        if (!waitFor([&] { return (sheet = shooter.find(QStringLiteral("newTicketSheet"))) != nullptr; })
+            || !shooter.shoot(QStringLiteral("support-new-ticket")))
+            return false;
+        QMetaObject::invokeMethod(sheet, "submit");
+        if (!shooter.shoot(QStringLiteral("support-new-ticket-empty-fields")))
+            return false;
+        QMetaObject::invokeMethod(sheet, "close");
+
+        // The ticket with a conversation of several messages.
+        QObject *list = shooter.find(QStringLiteral("ticketList"));
+        const QVariantList tickets = session.context.stores()->tickets()->state().ticketList();
+        int withReplies = -1;
+        for (int i = 0; i < tickets.size() && withReplies < 0; ++i) {
+            if (tickets.at(i).value<Ticket>().status() != TicketStatus::Closed)
+                withReplies = i;
+        }
+        if (withReplies < 0 || !list)
+            return false;
+        const Ticket ticket = tickets.at(withReplies).value<Ticket>();
+        QMetaObject::invokeMethod(tab, "openTicket", Q_ARG(QVariant, QVariant::fromValue(ticket.id())),
+                                  Q_ARG(QString, ticket.subject()), Q_ARG(int, static_cast<int>(ticket.status())));
+        if (!shooter.waitForScreen(QStringLiteral("ticketDetailScreen"))
+            || !waitFor([&] { return !session.context.stores()->ticketMessages()->state().messages.isEmpty(); }))
+            return false;
+        settle(500);
+        if (!shooter.shoot(QStringLiteral("support-conversation")))
+            return false;
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("closeTicketDialog")), "open");
+        if (!shooter.shoot(QStringLiteral("support-close-dialog")))
+            return false;
+    }
+    {
+        // A stored session and a portal that does not answer: every list fails.
+        PortalSettings unreachable = settings;
+        unreachable.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        Session session(unreachable, out, QStringLiteral("stale-token"));
+        if (!session.openSupportTab() || !session.shooter.shoot(QStringLiteral("support-error")))
+            return false;
+    }
+    {
+        // A new account has no tickets yet.
+        Session session(settings, out);
+        Shooter &shooter = session.shooter;
+        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
+            return false;
+        shooter.click(QStringLiteral("createAccountButton"));
+        if (!shooter.waitForScreen(QStringLiteral("registerScreen")))
+            return false;
+        const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+        shooter.find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("New Reseller"));
+        shooter.find(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("new%1@example.com").arg(stamp));
+        shooter.find(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("new%1").arg(stamp));
+        shooter.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("new-pass-123"));
+        shooter.find(QStringLiteral("confirmationField"))->setProperty("text", QStringLiteral("new-pass-123"));
+        QMetaObject::invokeMethod(shooter.currentScreen(), "register");
+        if (!session.openSupportTab() || !shooter.shoot(QStringLiteral("support-empty")))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -251,6 +367,7 @@ int main(int argc, char *argv[])
 
     const bool done = shootSession(settings, out, parser.value(QStringLiteral("email")),
                                    parser.value(QStringLiteral("password")))
+        && shootSupport(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
         && shootVaultFailure(settings, out);
     return done ? 0 : 1;
 }

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import Halvane
+
+// A store's list by its load status, the same on every tab: placeholder
+// cards while loading, the error block with "Retry", one grey sentence when
+// the list is empty, or the rows in a ListView (rows are made as they come
+// into view). Once loaded, a pull past the top (touch, mouse drag or a
+// touchpad swipe) or F5 asks for a refresh, which keeps the rows on screen.
+FocusScope {
+    id: states
+
+    // StateEnums.LoadingStatus of the store.
+    property int status: StateEnums.LoadingStatus.Initial
+    property var model
+    property Component delegate
+    property string emptyText
+    // What a screen reader calls the rows, such as "Tickets".
+    property string accessibleName
+    property string errorText: qsTr("Something went wrong")
+    property int placeholderCount: 5
+    property real placeholderHeight: 76
+    property real spacing: 12
+    // How far past the top a pull has to go before it refreshes.
+    property real pullThreshold: 80
+    // False for a list that only ever loads in full.
+    property bool refreshable: true
+    readonly property alias list: list
+    readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
+    readonly property bool empty: loaded && list.count === 0
+
+    // "Retry": the full load.
+    signal retry
+    // A pull or F5: the refresh without the loading state.
+    signal refresh
+
+    // Nothing requested yet counts as loading: the first load is on its way.
+    readonly property string shown: status === StateEnums.LoadingStatus.Error ? "error"
+                                  : !loaded ? "loading"
+                                  : empty ? "empty" : "rows"
+
+    Shortcut {
+        objectName: "refreshShortcut"
+        sequence: "F5"
+        enabled: states.refreshable && states.visible && states.loaded
+        onActivated: states.refresh()
+    }
+
+    ShimmerList {
+        objectName: "listPlaceholders"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: states.shown === "loading"
+        itemCount: visible ? states.placeholderCount : 0
+        itemHeight: states.placeholderHeight
+    }
+
+    Column {
+        objectName: "listError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 360)
+        spacing: 12
+        visible: states.shown === "error"
+
+        AppIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            glyph: "error_outline"
+            size: 48
+            color: AppTheme.errorRed
+        }
+        Text {
+            objectName: "listErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: states.errorText
+            color: AppTheme.onColour
+            font.pixelSize: 16
+        }
+        PrimaryButton {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Retry")
+            focus: states.shown === "error"
+            onClicked: states.retry()
+        }
+    }
+
+    Text {
+        objectName: "listEmpty"
+        anchors.centerIn: parent
+        width: parent.width - 32
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: states.shown === "empty"
+        text: states.emptyText
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 15
+    }
+
+    ListView {
+        id: list
+
+        objectName: "listRows"
+        anchors.fill: parent
+        visible: states.shown === "rows"
+        focus: states.shown === "rows"
+        clip: true
+        model: states.loaded ? states.model : null
+        delegate: states.delegate
+        spacing: states.spacing
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: states.accessibleName
+        // The pull: the list follows the finger past its top and snaps back.
+        boundsBehavior: states.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        onDragEnded: if (states.refreshable && verticalOvershoot < -states.pullThreshold) states.refresh()
+    }
+
+    // A touchpad swipe down at the top of the list: the list cannot scroll
+    // further and lets the wheel events through to here.
+    WheelHandler {
+        id: touchpadPull
+
+        property real pulled: 0
+
+        acceptedDevices: PointerDevice.TouchPad
+        enabled: states.refreshable && states.shown === "rows"
+        target: null
+        onWheel: event => {
+            if (!list.atYBeginning || event.pixelDelta.y <= 0) {
+                pulled = 0
+                return
+            }
+            if (pulled < states.pullThreshold && pulled + event.pixelDelta.y >= states.pullThreshold)
+                states.refresh()
+            pulled += event.pixelDelta.y
+            pullEnd.restart()
+        }
+    }
+    // A pause in the swipe ends the pull.
+    Timer {
+        id: pullEnd
+
+        interval: 300
+        onTriggered: touchpadPull.pulled = 0
+    }
+
+    // Shows a pull in progress: a spinner above the rows.
+    BusyIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        width: 32
+        height: 32
+        running: visible
+        visible: states.shown === "rows" && (list.verticalOvershoot < -states.pullThreshold / 2 || touchpadPull.pulled > 0)
+    }
+}
