@@ -217,12 +217,21 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
     return shooter.shoot(QStringLiteral("change-password-empty-fields"));
 }
 
+// The update check is shot once, in shootSession; elsewhere its dialog would
+// cover the screen being shot.
+ShellSettings withoutUpdateCheck()
+{
+    ShellSettings timings;
+    timings.updateCheckDelay = std::chrono::hours(1);
+    return timings;
+}
+
 // Opens a window over a fresh context whose vault holds `token` (empty: none).
 struct Session
 {
     Session(const PortalSettings &settings, const QDir &out, const QString &token = {})
         : vault(std::make_shared<MemorySecureStore>())
-        , context(std::make_shared<PortalEnvironment>(settings, vault))
+        , context(std::make_shared<PortalEnvironment>(settings, vault), withoutUpdateCheck())
         , shooter(view, out)
     {
         if (!token.isEmpty())
