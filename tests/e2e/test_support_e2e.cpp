@@ -14,28 +14,6 @@ namespace {
 const QString kHome = QStringLiteral("homeScreen");
 const QString kDetail = QStringLiteral("ticketDetailScreen");
 
-QPoint centreOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void click(QQuickView *view, const QQuickItem *item)
-{
-    QTest::mouseClick(view, Qt::LeftButton, {}, centreOf(item));
-}
-
-QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!root || !root->isVisible())
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += visibleItems(child, name);
-    return found;
-}
-
 struct SupportSim
 {
     SupportSim()

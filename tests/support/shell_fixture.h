@@ -13,6 +13,30 @@
 #include <QQuickView>
 #include <QTest>
 
+// Where a click on the item lands, in window coordinates.
+[[nodiscard]] inline QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+inline void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view, button, {}, centreOf(item));
+}
+
+// Every visible item of that name below root (rows made by a view included).
+[[nodiscard]] inline QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += visibleItems(child, name);
+    return found;
+}
+
 class ShellWindow
 {
 public:
@@ -91,6 +115,13 @@ struct ShellFixture
     }
 
     [[nodiscard]] bool open() { return shell.open(); }
+    // With a stored session the splash leads home: shown, and with the keyboard.
+    [[nodiscard]] bool openSignedIn(const QString &token = QStringLiteral("tok-1"))
+    {
+        portal.runWrite(QStringLiteral("auth_token"), token);
+        return open() && shell.waitForScreen(QStringLiteral("homeScreen"))
+            && QTest::qWaitForWindowActive(shell.view());
+    }
 
     PortalFixture portal;
     std::optional<AppContext> context;

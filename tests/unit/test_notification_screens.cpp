@@ -50,23 +50,12 @@ public:
     QList<QUrl> opened;
 };
 
-QPoint centreOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // A signed-in home screen over a fake portal that holds these notifications.
 struct BellFixture : ShellFixture
 {
     explicit BellFixture(const QByteArray &notifications)
     {
-        portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
         portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(notifications));
-    }
-
-    [[nodiscard]] bool openHome()
-    {
-        return open() && shell.waitForScreen(QStringLiteral("homeScreen")) && QTest::qWaitForWindowActive(shell.view());
     }
     [[nodiscard]] QQuickItem *bell() const { return shell.findItem(QStringLiteral("notificationBell")); }
     [[nodiscard]] qsizetype held() { return context->stores()->notifications()->state().notifications.size(); }
@@ -169,7 +158,7 @@ void TestNotificationScreens::tilePresetsByType()
 void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
 {
     BellFixture f(notificationsReply(3, 2));
-    QVERIFY(f.openHome());
+    QVERIFY(f.openSignedIn());
     auto *bell = f.bell();
     QVERIFY(bell);
     auto *badge = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadge"));
@@ -205,7 +194,7 @@ void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
 {
     BellFixture f(notificationsReply(3, 3));
     f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::success());
-    QVERIFY(f.openHome());
+    QVERIFY(f.openSignedIn());
     QTRY_COMPARE(f.held(), 3);
 
     QObject *sheet = f.openSheet();
@@ -239,7 +228,7 @@ void TestNotificationScreens::sheetDismissesByKeyAndClearsAll()
 void TestNotificationScreens::sheetWhenEmptyAndItsDragLimits()
 {
     BellFixture f(notificationsReply(0, 0));
-    QVERIFY(f.openHome());
+    QVERIFY(f.openSignedIn());
     QVERIFY(!ShellWindow::findItemBelow(f.bell(), QStringLiteral("bellBadge"))->isVisible());
     QObject *sheet = f.openSheet();
     QVERIFY(sheet);
@@ -272,7 +261,7 @@ void TestNotificationScreens::refusedDismissKeepsTheTile()
 {
     BellFixture f(notificationsReply(2, 2));
     f.portal.portal.on(QStringLiteral("halvane_mobile_dismiss_notification"), FakeReply::failure("Not allowed"));
-    QVERIFY(f.openHome());
+    QVERIFY(f.openSignedIn());
     QTRY_COMPARE(f.held(), 2);
     QObject *sheet = f.openSheet();
     QVERIFY(sheet);
@@ -295,7 +284,7 @@ void TestNotificationScreens::toastClicksSelectTheirTab()
     DesktopNotificationService &toasts = AppContext::desktopNotifications();
     toasts.configure(f.portal.environment, presenter, 50ms);
     toasts.initialize();
-    QVERIFY(f.openHome());
+    QVERIFY(f.openSignedIn());
     QObject *home = f.shell.homeController();
     // The store's load, the poller's first record of what exists, then a check.
     QTRY_VERIFY(f.portal.portal.requestsFor(QStringLiteral("halvane_mobile_notifications")).size() >= 3);
@@ -334,12 +323,10 @@ void TestNotificationScreens::updateDialogOffersTheDownload()
     auto opener = std::make_shared<RecordingUrlOpener>();
     f.context.reset();
     f.context.emplace(f.portal.environment, ShellSettings{.updateCheckDelay = 10ms}, opener);
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     // The manifest is a plain GET: it carries no action.
     f.portal.portal.on(QString(),
                        FakeReply::raw(R"({"version": "1.2.0", "url": "https://dl.example/halvane-1.2.0.msi"})"));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(f.openSignedIn());
     auto *dialog = f.shell.find(QStringLiteral("updateDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("opened").toBool());

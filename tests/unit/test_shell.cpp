@@ -41,16 +41,6 @@ void typeText(QWindow *window, const QString &text)
         QTest::keyClick(window, ch);
 }
 
-QPoint centreOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(view, button, {}, centreOf(item));
-}
-
 // What a screen reader is told about an item: its role and its name.
 std::pair<QAccessible::Role, QString> accessibleHeading(QObject *item)
 {
@@ -373,11 +363,8 @@ void TestShell::backspaceOnlyEditsText()
 void TestShell::signOutClearsEveryScreenAbove()
 {
     ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QVERIFY(f.openSignedIn());
 
     QCOMPARE(f.shell.find(QStringLiteral("changePasswordItem"))->property("text").toString(),
              QStringLiteral("Change Password"));
@@ -401,11 +388,8 @@ void TestShell::signOutClearsEveryScreenAbove()
 void TestShell::menuLogoutSignsOut()
 {
     ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QVERIFY(f.openSignedIn());
 
     QCOMPARE(f.shell.find(QStringLiteral("logoutItem"))->property("text").toString(), QStringLiteral("Logout"));
     QVERIFY(chooseFromAccountMenu(f.shell, QStringLiteral("logoutItem")));
@@ -432,10 +416,7 @@ void TestShell::messageBarFloatsAboveTheTabBar()
     }
 
     ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QVERIFY(f.openSignedIn());
     auto *bar = f.shell.findItem(QStringLiteral("messageBar"));
     f.context->messages()->show(QStringLiteral("Password changed successfully"), MessageCenter::Kind::Success,
                                 60'000);
@@ -455,10 +436,7 @@ void TestShell::messageBarFloatsAboveTheTabBar()
 void TestShell::tabBarClicksSwitchTabsAndNameTheHeading()
 {
     ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QVERIFY(f.openSignedIn());
     auto *title = f.shell.find(QStringLiteral("homeTitle"));
     auto *body = f.shell.find<QQuickItem>(QStringLiteral("tabBody"));
     QCOMPARE(accessibleHeading(title), std::pair(QAccessible::Heading, QStringLiteral("Dashboard")));
@@ -532,10 +510,7 @@ void TestShell::homeStartsTheSixLoadsAndRefreshesNotifications()
 void TestShell::controlNumberSwitchesTabs()
 {
     ShellFixture f;
-    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
-    QVERIFY(f.open());
-    QVERIFY(f.shell.waitForScreen(kHome));
-    QVERIFY(QTest::qWaitForWindowActive(f.shell.view()));
+    QVERIFY(f.openSignedIn());
     QObject *controller = f.shell.homeController();
     auto *title = f.shell.find(QStringLiteral("homeTitle"));
     auto *body = f.shell.find<QQuickItem>(QStringLiteral("tabBody"));

@@ -82,16 +82,6 @@ struct SupportFixture
     std::optional<AppContext> context;
 };
 
-QPoint centreOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-void click(QQuickView *view, const QQuickItem *item)
-{
-    QTest::mouseClick(view, Qt::LeftButton, {}, centreOf(item));
-}
-
 void typeText(QWindow *window, const QString &text)
 {
     for (const QChar ch : text)
@@ -102,19 +92,6 @@ QString accessibleName(QObject *item)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
-// Every visible item of that name below `root` (rows made by a view included).
-QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!root || !root->isVisible())
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += visibleItems(child, name);
-    return found;
 }
 
 } // namespace
