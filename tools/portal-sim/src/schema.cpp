@@ -81,8 +81,10 @@ constexpr const char *kTables[] = {
         body TEXT NOT NULL,
         is_admin INTEGER NOT NULL,
         created_at_ms INTEGER NOT NULL))",
+    // AUTOINCREMENT: a dismissed notification's id is never given to a new
+    // one, as on the real portal; clients remember the ids they have shown.
     R"(CREATE TABLE IF NOT EXISTS notifications (
-        id INTEGER PRIMARY KEY,
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
         type TEXT NOT NULL,
         title TEXT NOT NULL,

@@ -413,9 +413,16 @@ private slots:
             newestBefore = std::max(newestBefore, idOf(notification));
         }
         QVERIFY(succeeded(client.ajax("halvane_mobile_dismiss_notification", { { "all", "1" } }, token)));
-        // Only what the generator added since may remain.
-        const Json remaining = client.ajax("halvane_mobile_notifications", {}, token);
-        for (const Json &notification : remaining["data"]["notifications"]) {
+        // Only what the generator added since may remain, under new ids: a
+        // client that remembers shown ids must never take a new one for old.
+        Json remaining;
+        QDeadlineTimer added(kPollLimitMs);
+        do {
+            QThread::msleep(kPollStepMs);
+            remaining = client.ajax("halvane_mobile_notifications", {}, token)["data"]["notifications"];
+        } while (remaining.empty() && !added.hasExpired());
+        QVERIFY(!remaining.empty());
+        for (const Json &notification : remaining) {
             QVERIFY(idOf(notification) > newestBefore);
         }
     }
