@@ -43,11 +43,6 @@ DesktopGoogleAuth AppContext::googleAuth() const
                              m_urlOpener);
 }
 
-DesktopNotificationService &AppContext::desktopNotifications()
-{
-    return DesktopNotificationService::instance();
-}
-
 AppContext *AppContext::current()
 {
     return g_current.data();

@@ -7,7 +7,6 @@
 #include "app_settings.h"
 #include "app_stores.h"
 #include "desktop_google_auth.h"
-#include "desktop_notification_service.h"
 #include "message_center.h"
 #include "provider_container.h"
 
@@ -47,9 +46,6 @@ public:
     // Google sign-in through the system browser, with this program's settings.
     [[nodiscard]] DesktopGoogleAuth googleAuth() const;
     [[nodiscard]] static QString title() { return QStringLiteral("Halvane"); }
-    // The process-wide toast poller, as this library holds it: a test program
-    // that also links the portal layer has a second, unused copy.
-    [[nodiscard]] static DesktopNotificationService &desktopNotifications();
 
 private:
     PortalEnvironmentPtr m_environment;

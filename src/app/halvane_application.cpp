@@ -1,6 +1,7 @@
 #include "halvane_application.h"
 
 #include "app_context.h"
+#include "desktop_notification_service.h"
 #ifndef Q_OS_WIN
 #include "dbus_toast_presenter.h"
 #endif
@@ -57,7 +58,7 @@ void HalvaneApplication::startToasts(QQuickView &window, std::shared_ptr<ToastPr
 #else
     Q_UNUSED(window)
 #endif
-    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.configure(m_context->environment(), std::move(presenter), m_config.timings.notificationPoll);
     toasts.initialize();
 }

@@ -70,7 +70,7 @@ void HomeController::loadAllData()
 // the poller outlives the screen and is restarted by the next one.
 void HomeController::setupPushNotifications()
 {
-    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.setTapCallback([self = QPointer(this)](const QString &typeCode) {
         const std::optional<int> tab = NotificationService::getTabForNotificationType(typeCode);
         if (self && tab)

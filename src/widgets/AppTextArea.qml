@@ -21,7 +21,7 @@ Column {
 
     spacing: 6
 
-    Rectangle {
+    FieldOutline {
         id: frame
 
         readonly property real lineHeight: fontInfo.height
@@ -30,11 +30,8 @@ Column {
         width: field.width
         height: Math.min(Math.max(input.implicitHeight, lineHeight * field.minLines + verticalPadding),
                          lineHeight * field.maxLines + verticalPadding)
-        radius: AppTheme.inputRadius
-        color: AppTheme.background
-        border.width: input.activeFocus && !field.errorText ? 2 : 1
-        border.color: field.errorText ? AppTheme.errorRed
-                                      : input.activeFocus ? AppTheme.accent : AppTheme.inputBorderSlate
+        focused: input.activeFocus
+        failed: field.errorText !== ""
 
         FontMetrics {
             id: fontInfo
@@ -90,11 +87,7 @@ Column {
             field.submitted()
     }
 
-    Text {
-        visible: field.errorText !== ""
+    FieldMessage {
         text: field.errorText
-        color: AppTheme.errorRed
-        font.pixelSize: 12
-        leftPadding: 16
     }
 }

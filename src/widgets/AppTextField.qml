@@ -37,12 +37,9 @@ Column {
         Accessible.description: field.errorText
         onAccepted: field.accepted()
 
-        background: Rectangle {
-            radius: AppTheme.inputRadius
-            color: AppTheme.background
-            border.width: input.activeFocus && !field.errorText ? 2 : 1
-            border.color: field.errorText ? AppTheme.errorRed
-                                          : input.activeFocus ? AppTheme.accent : AppTheme.inputBorderSlate
+        background: FieldOutline {
+            focused: input.activeFocus
+            failed: field.errorText !== ""
         }
 
         AppIcon {
@@ -56,11 +53,7 @@ Column {
         }
     }
 
-    Text {
-        visible: field.errorText !== ""
+    FieldMessage {
         text: field.errorText
-        color: AppTheme.errorRed
-        font.pixelSize: 12
-        leftPadding: 16
     }
 }

@@ -281,7 +281,7 @@ void TestNotificationScreens::toastClicksSelectTheirTab()
 {
     BellFixture f(oneNotification(1, "x"));
     auto presenter = std::make_shared<RecordingToastPresenter>();
-    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.configure(f.portal.environment, presenter, 50ms);
     toasts.initialize();
     QVERIFY(f.openSignedIn());

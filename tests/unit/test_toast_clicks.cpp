@@ -3,6 +3,7 @@
 // server, and a click on it there switches the home screen's tab.
 
 #include "dbus_toast_presenter.h"
+#include "desktop_notification_service.h"
 #include "shell_fixture.h"
 
 #include <QDBusConnection>
@@ -58,7 +59,7 @@ void TestToastClicks::clickOnAToastOpensItsTab()
     auto presenter = std::make_shared<DBusToastPresenter>();
     int raised = 0;
     presenter->setActivateWindowHook([&] { ++raised; });
-    DesktopNotificationService &toasts = AppContext::desktopNotifications();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.configure(f.portal.environment, presenter, 50ms);
     toasts.initialize();
     QVERIFY(f.open());
