@@ -14,42 +14,53 @@ void ClientsNotifier::setState(ClientsState state)
 
 QCoro::Task<> ClientsNotifier::load()
 {
+    const quint64 request = ++m_newestRequest;
     setState({.status = LoadingStatus::Loading});
     co_await settle(
         QPointer(this), m_api.getClients(),
-        [](ClientsNotifier &self, QList<Client> clients) {
-            self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients)});
+        [request](ClientsNotifier &self, QList<Client> clients) {
+            if (self.isNewest(request))
+                self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients)});
         },
-        [](ClientsNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error});
+        [request](ClientsNotifier &self, const QString &error) {
+            if (self.isNewest(request))
+                self.setState({.status = LoadingStatus::Error, .error = error});
         });
 }
 
 QCoro::Task<> ClientsNotifier::refresh()
 {
-    // The query still in force when the answer comes is the one kept.
+    const quint64 request = ++m_newestRequest;
     co_await settle(
         QPointer(this), m_api.getClients(m_state.searchQuery),
-        [](ClientsNotifier &self, QList<Client> clients) {
-            self.setState({.status = LoadingStatus::Loaded,
-                           .clients = std::move(clients),
-                           .searchQuery = self.m_state.searchQuery});
+        [request](ClientsNotifier &self, QList<Client> clients) {
+            if (self.isNewest(request)) {
+                self.setState({.status = LoadingStatus::Loaded,
+                               .clients = std::move(clients),
+                               .searchQuery = self.m_state.searchQuery});
+            }
         },
-        [](ClientsNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error});
+        [request](ClientsNotifier &self, const QString &error) {
+            if (self.isNewest(request))
+                self.setState({.status = LoadingStatus::Error, .error = error});
         });
 }
 
 QCoro::Task<> ClientsNotifier::search(QString query)
 {
-    // No debouncing and no cancelling: the answer that arrives last wins.
+    // No debouncing: every keystroke asks the portal, and the list shows the
+    // answer for the text typed last. An older search answering late would
+    // otherwise put its clients under the newer text.
     // A named handler: see settle() on temporaries in a co_await.
-    auto found = [query](ClientsNotifier &self, QList<Client> clients) {
-        self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients), .searchQuery = query});
+    const quint64 request = ++m_newestRequest;
+    auto found = [request, query](ClientsNotifier &self, QList<Client> clients) {
+        if (self.isNewest(request))
+            self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients), .searchQuery = query});
     };
     co_await settle(
         QPointer(this), m_api.getClients(query), std::move(found),
-        [](ClientsNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error});
+        [request](ClientsNotifier &self, const QString &error) {
+            if (self.isNewest(request))
+                self.setState({.status = LoadingStatus::Error, .error = error});
         });
 }

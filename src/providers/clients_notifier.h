@@ -41,7 +41,12 @@ public:
 
 private:
     void setState(ClientsState state);
+    // Whether the request numbered `request` is still the newest one.
+    [[nodiscard]] bool isNewest(quint64 request) const { return request == m_newestRequest; }
 
     ApiService m_api;
     ClientsState m_state;
+    // Every load, refresh and search gets the next number; only the answer
+    // to the newest one is kept, whatever order the answers arrive in.
+    quint64 m_newestRequest = 0;
 };

@@ -154,8 +154,9 @@ FocusScope {
     Component {
         id: clientsTab
 
-        Item {
-            objectName: "clientsTab"
+        ClientsTab {
+            onOpenClient: (clientId, name) => home.StackView.view.push(
+                              Qt.resolvedUrl("ClientDetailScreen.qml"), {clientId: clientId, name: name})
         }
     }
     Component {

@@ -4,12 +4,7 @@
 
 bool DesktopUrlOpener::canOpen(const QUrl &url) const
 {
-    // Any other scheme (file:, mailto:, a registered handler) could launch
-    // another program instead of the browser.
-    const QString scheme = url.scheme();
-    const bool web = scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
-                     || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    return url.isValid() && web && !url.host().isEmpty();
+    return isWebAddress(url);
 }
 
 bool DesktopUrlOpener::open(const QUrl &url)

@@ -15,8 +15,12 @@ Column {
     property string hint
     property string iconName
     property string errorText
+    // A clear icon at the end while the field holds text.
+    property bool clearable: false
 
     signal accepted
+    // The clear icon emptied the field.
+    signal cleared
 
     spacing: 6
 
@@ -30,7 +34,7 @@ Column {
         font.pixelSize: 16
         topPadding: 16
         bottomPadding: 16
-        rightPadding: 16
+        rightPadding: clearButton.visible ? 52 : 16
         leftPadding: field.iconName ? 52 : 16
         selectByMouse: true
         Accessible.name: field.hint
@@ -50,6 +54,25 @@ Column {
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+        }
+
+        IconButton {
+            id: clearButton
+
+            objectName: "clearButton"
+            visible: field.clearable && input.text !== ""
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "close"
+            iconColor: AppTheme.mutedGrey
+            accessibleName: qsTr("Clear")
+            // The field keeps the keyboard.
+            focusPolicy: Qt.NoFocus
+            onClicked: {
+                input.clear()
+                field.cleared()
+            }
         }
     }
 

@@ -15,6 +15,14 @@ FocusScope {
     property var model
     property Component delegate
     property string emptyText
+    // Shown above and below the rows, scrolling with them.
+    property Component header
+    property Component footer
+    // True when an empty list still shows its header and footer, which then
+    // say that it is empty; emptyText is not shown.
+    property bool emptyInRows: false
+    // A taller placeholder above the placeholder cards, for a header (0: none).
+    property real leadPlaceholderHeight: 0
     // What a screen reader calls the rows, such as "Tickets".
     property string accessibleName
     property string errorText: qsTr("Something went wrong")
@@ -27,7 +35,7 @@ FocusScope {
     property bool refreshable: true
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
-    readonly property bool empty: loaded && list.count === 0
+    readonly property bool empty: loaded && list.count === 0 && !emptyInRows
 
     // "Retry": the full load.
     signal retry
@@ -46,14 +54,25 @@ FocusScope {
         onActivated: states.refresh()
     }
 
-    ShimmerList {
-        objectName: "listPlaceholders"
+    Column {
+        objectName: "listLoading"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         visible: states.shown === "loading"
-        itemCount: visible ? states.placeholderCount : 0
-        itemHeight: states.placeholderHeight
+
+        ShimmerCard {
+            objectName: "leadPlaceholder"
+            width: parent.width
+            visible: states.leadPlaceholderHeight > 0
+            blockHeight: states.leadPlaceholderHeight
+        }
+        ShimmerList {
+            objectName: "listPlaceholders"
+            width: parent.width
+            itemCount: parent.visible ? states.placeholderCount : 0
+            itemHeight: states.placeholderHeight
+        }
     }
 
     Column {
@@ -109,6 +128,8 @@ FocusScope {
         clip: true
         model: states.loaded ? states.model : null
         delegate: states.delegate
+        header: states.header
+        footer: states.footer
         spacing: states.spacing
         keyNavigationEnabled: true
         activeFocusOnTab: true
@@ -117,6 +138,9 @@ FocusScope {
         // The pull: the list follows the finger past its top and snaps back.
         boundsBehavior: states.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+
+        // The keyboard arrives on a row, so Enter acts at once.
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
 
         onDragEnded: if (states.refreshable && verticalOvershoot < -states.pullThreshold) states.refresh()
     }

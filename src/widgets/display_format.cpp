@@ -7,6 +7,14 @@ QString countText(double value, const QString &prefix)
     return prefix + DateFormat::twoDecimals(value);
 }
 
+QString initialOf(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    const qsizetype length = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
+    return name.first(length).toUpper();
+}
+
 QString DisplayFormat::money(double amount) const
 {
     return DateFormat::money(amount);

@@ -10,6 +10,10 @@
 // The prefix immediately followed by the value with exactly two decimals.
 [[nodiscard]] QString countText(double value, const QString &prefix);
 
+// The avatar letter of a name: its first character upper-cased, "?" for an
+// empty name. A character outside the basic plane is kept whole.
+[[nodiscard]] QString initialOf(const QString &name);
+
 class DisplayFormat : public QObject
 {
     Q_OBJECT
@@ -23,6 +27,7 @@ public:
     {
         return countText(value, prefix);
     }
+    Q_INVOKABLE [[nodiscard]] QString initial(const QString &name) const { return initialOf(name); }
     Q_INVOKABLE [[nodiscard]] QString money(double amount) const;
     Q_INVOKABLE [[nodiscard]] QString date(const QDateTime &when) const;
     Q_INVOKABLE [[nodiscard]] QString dayAndTime(const QDateTime &when) const;

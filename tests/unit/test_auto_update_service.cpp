@@ -4,6 +4,7 @@
 
 #include "auto_update_service.h"
 #include "portal_fixture.h"
+#include "recording_url_opener.h"
 #include "task_runner.h"
 
 #include <QTest>
@@ -16,21 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::chrono::milliseconds kTimeLimit = 700ms;
-
-class RecordingUrlOpener final : public UrlOpener
-{
-public:
-    [[nodiscard]] bool canOpen(const QUrl &) const override { return allowed; }
-
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-
-    bool allowed = true;
-    QList<QUrl> opened;
-};
 
 QByteArray quoted(const char *text)
 {

@@ -37,7 +37,7 @@ class TestDataStores : public QObject
 private slots:
     void clientsLoadShowsLoadingThenData();
     void clientsRefreshKeepsDataWhileLoadingAndUsesTheQuery();
-    void overlappingSearchesKeepTheLastAnswer();
+    void overlappingSearchesKeepTheNewestAnswer();
     void failedRefreshEmptiesTheList();
     void clientDetailNeedsBothRequests();
     void dashboardRefreshFailureDropsData();
@@ -94,20 +94,36 @@ void TestDataStores::clientsRefreshKeepsDataWhileLoadingAndUsesTheQuery()
     QVERIFY2(!f.portal.requests().back().fieldNames().contains("search"), "an empty query sends no search");
 }
 
-void TestDataStores::overlappingSearchesKeepTheLastAnswer()
+void TestDataStores::overlappingSearchesKeepTheNewestAnswer()
 {
     PortalFixture f;
     f.signIn();
     ClientsNotifier store(f.environment);
-    // The older search answers last.
+    // The older search answers last; both requests still reach the portal.
     f.portal.next(FakeReply::success(R"({"clients": [{"id": 1, "name": "Older"}]})").after(300ms));
     f.portal.next(FakeReply::success(R"({"clients": [{"id": 2, "name": "Newer"}]})"));
-    auto older = store.search("ol");
+    auto older = store.search("ab");
     QTRY_COMPARE(f.portal.requests().size(), 1); // keep the arrival order fixed
-    auto newer = store.search("new");
+    auto newer = store.search("abc");
     runTogether(std::move(older), std::move(newer));
-    QCOMPARE(store.state().clients.front().name(), QStringLiteral("Older"));
-    QCOMPARE(store.state().searchQuery, QStringLiteral("ol"));
+    QCOMPARE(f.portal.requests().size(), 2);
+    QCOMPARE(f.portal.requests().at(0).field("search"), QStringLiteral("ab"));
+    QCOMPARE(f.portal.requests().at(1).field("search"), QStringLiteral("abc"));
+    QCOMPARE(store.state().clients.size(), 1);
+    QCOMPARE(store.state().clients.front().name(), QStringLiteral("Newer"));
+    QCOMPARE(store.state().searchQuery, QStringLiteral("abc"));
+
+    // A late failure of an older request leaves the newer answer in place,
+    // and a refresh overtaken by a search gives way to it.
+    f.portal.next(FakeReply::failure("Old trouble").after(300ms));
+    f.portal.next(FakeReply::success(R"({"clients": [{"id": 3, "name": "Third"}]})"));
+    auto refresh = store.refresh();
+    QTRY_COMPARE(f.portal.requests().size(), 3);
+    auto search = store.search("t");
+    runTogether(std::move(refresh), std::move(search));
+    QCOMPARE(store.state().status, kLoaded);
+    QCOMPARE(store.state().clients.front().name(), QStringLiteral("Third"));
+    QCOMPARE(store.state().searchQuery, QStringLiteral("t"));
 }
 
 void TestDataStores::failedRefreshEmptiesTheList()

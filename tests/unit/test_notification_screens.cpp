@@ -4,6 +4,7 @@
 #include "desktop_notification_service.h"
 #include "notification_presets.h"
 #include "recording_toast_presenter.h"
+#include "recording_url_opener.h"
 #include "shell_fixture.h"
 #include "task_runner.h"
 
@@ -37,18 +38,6 @@ QByteArray oneNotification(int id, const char *type)
         .arg(QLatin1String(type))
         .toUtf8();
 }
-
-class RecordingUrlOpener final : public UrlOpener
-{
-public:
-    [[nodiscard]] bool canOpen(const QUrl &) const override { return true; }
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 // A signed-in home screen over a fake portal that holds these notifications.
 struct BellFixture : ShellFixture

@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halvane
+
+// One client, read-only: the header card, then the services they bought.
+// The title is the name the list showed, from the first frame on. The detail
+// store is shared by every opening, so until this screen's own load has
+// started it shows the loading state rather than the client opened before.
+FocusScope {
+    id: screen
+
+    objectName: "clientDetailScreen"
+    focus: true
+
+    property var clientId: 0
+    property string name
+
+    readonly property var detailState: App.stores.clientDetail.state
+    readonly property var client: detailState.client
+    readonly property bool started: controller.started
+    readonly property int shownStatus: started ? detailState.status : StateEnums.LoadingStatus.Loading
+    readonly property ClientDetailController controller: controller
+
+    ClientDetailController {
+        id: controller
+
+        clientId: screen.clientId
+    }
+
+    Component.onCompleted: controller.start()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ScreenAppBar {
+            Layout.fillWidth: true
+            title: screen.name
+            onBack: screen.StackView.view.pop()
+
+            NotificationBell {}
+        }
+
+        ListStates {
+            id: states
+
+            objectName: "serviceList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 16
+            focus: true
+            // Loaded without a client: nothing at all.
+            visible: !(loaded && !screen.client)
+            status: screen.shownStatus
+            model: screen.client ? screen.detailState.services : []
+            emptyInRows: true
+            accessibleName: qsTr("Services")
+            leadPlaceholderHeight: 120
+            placeholderCount: 4
+            placeholderHeight: 90
+            // F5 loads the client again; there is no pull on this screen.
+            onRetry: controller.retry()
+            onRefresh: controller.retry()
+
+            header: Column {
+                width: ListView.view ? ListView.view.width : 0
+                spacing: 16
+                bottomPadding: 12
+
+                StaggeredListItem {
+                    width: parent.width
+                    height: headerCard.height
+
+                    AppCard {
+                        id: headerCard
+
+                        objectName: "clientHeaderCard"
+                        width: parent.width
+                        height: headerColumn.implicitHeight + 2 * padding
+                        padding: 20
+
+                        Column {
+                            id: headerColumn
+
+                            width: parent.width
+                            spacing: 8
+
+                            ClientAvatar {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                size: 64
+                                name: screen.client ? screen.client.name : ""
+                            }
+                            Text {
+                                objectName: "detailName"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: screen.client ? screen.client.name : ""
+                                color: AppTheme.onColour
+                                font.pixelSize: 20
+                                font.bold: true
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "detailEmail"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: screen.client ? screen.client.email : ""
+                                color: AppTheme.mutedGrey
+                                font.pixelSize: 14
+                                elide: Text.ElideRight
+                            }
+                            Flow {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.min(parent.width, servicesChip.width + createdChip.width + spacing)
+                                spacing: 8
+
+                                InfoChip {
+                                    id: servicesChip
+
+                                    objectName: "servicesChip"
+                                    iconName: "inventory"
+                                    text: screen.client ? screen.client.activeServicesCount + qsTr(" active services") : ""
+                                }
+                                InfoChip {
+                                    id: createdChip
+
+                                    objectName: "createdChip"
+                                    iconName: "calendar"
+                                    text: screen.client ? qsTr("Created on ") + Format.date(screen.client.createdAt) : ""
+                                }
+                            }
+                        }
+                    }
+                }
+                StaggeredListItem {
+                    width: parent.width
+                    height: servicesHeading.implicitHeight
+
+                    Text {
+                        id: servicesHeading
+
+                        objectName: "servicesHeading"
+                        text: qsTr("Services") + " (" + screen.detailState.services.length + ")"
+                        color: AppTheme.onColour
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            footer: Text {
+                objectName: "noServices"
+                width: ListView.view ? ListView.view.width : 0
+                height: visible ? implicitHeight + 24 : 0
+                visible: screen.detailState.services.length === 0
+                horizontalAlignment: Text.AlignHCenter
+                topPadding: 24
+                text: qsTr("No services")
+                color: AppTheme.secondaryGrey
+                font.pixelSize: 15
+            }
+
+            delegate: StaggeredListItem {
+                id: serviceEntry
+
+                required property var modelData
+
+                width: ListView.view.width
+                height: serviceCard.implicitHeight
+
+                ServiceCard {
+                    id: serviceCard
+
+                    width: serviceEntry.width
+                    modelData: serviceEntry.modelData
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Halvane
+
+// The reseller's clients: a search box that asks the portal on every change,
+// the list by its load status, and the add button, which opens the portal's
+// own page for a new client. Ctrl+F goes to the search box.
+FocusScope {
+    id: tab
+
+    objectName: "clientsTab"
+
+    readonly property var clientsState: App.stores.clients.state
+    readonly property alias clientList: states
+    readonly property alias searchField: searchField
+    readonly property ClientsTabController controller: controller
+
+    signal openClient(var clientId, string name)
+
+    ClientsTabController {
+        id: controller
+    }
+
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: tab.visible
+        onActivated: searchField.input.forceActiveFocus()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        AppTextField {
+            id: searchField
+
+            objectName: "clientSearch"
+            Layout.fillWidth: true
+            hint: qsTr("Search clients...")
+            iconName: "search"
+            clearable: true
+            input.onTextEdited: controller.search(searchField.text)
+            onCleared: controller.search("")
+            // Down from the box goes into the list.
+            input.Keys.onDownPressed: states.list.forceActiveFocus()
+        }
+
+        ListStates {
+            id: states
+
+            objectName: "clientList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            status: tab.clientsState.status
+            model: controller.clients
+            emptyText: qsTr("No clients found")
+            accessibleName: qsTr("Clients")
+            placeholderCount: 8
+            placeholderHeight: 76
+            onRetry: controller.load()
+            onRefresh: controller.refresh()
+
+            delegate: ClientRow {
+                width: ListView.view.width
+                onTapped: tab.openClient(client.id, client.name)
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addClientButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 56
+        height: 56
+        Material.background: AppTheme.accent
+        Accessible.name: qsTr("Add client")
+        Accessible.onPressAction: clicked()
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Add client")
+        onClicked: controller.addClient()
+
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                glyph: "add"
+                color: "white"
+            }
+        }
+    }
+}

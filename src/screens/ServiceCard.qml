@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Halvane
+
+// One service a client bought: its name and status pill, then the billing
+// cycle, the next billing date and the wholesale cost.
+AppCard {
+    id: card
+
+    required property var modelData
+    readonly property var service: modelData
+    readonly property var preset: StatusPresets.service(service.status)
+
+    objectName: "serviceCard"
+    implicitHeight: column.implicitHeight + 2 * padding
+    Accessible.role: Accessible.ListItem
+    Accessible.name: service.serviceTypeName + ", " + preset.label
+
+    ColumnLayout {
+        id: column
+
+        width: parent.width
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Text {
+                objectName: "serviceName"
+                Layout.fillWidth: true
+                text: card.service.serviceTypeName
+                color: AppTheme.onColour
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            StatusBadge {
+                objectName: "serviceStatus"
+                label: card.preset.label
+                badgeColor: card.preset.color
+                pulse: card.preset.pulse
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            DetailItem {
+                label: qsTr("Billing")
+                value: card.service.billingCycle
+            }
+            DetailItem {
+                label: qsTr("Next Billing")
+                value: Format.date(card.service.nextBillingDate)
+            }
+            DetailItem {
+                objectName: "wholesaleItem"
+                label: qsTr("Wholesale")
+                value: Format.money(card.service.wholesaleCost)
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Layouts
+import Halvane
+
+// A label over its value; the items of a row share its width equally.
+ColumnLayout {
+    id: item
+
+    property string label
+    property string value
+
+    Layout.fillWidth: true
+    Layout.preferredWidth: 1
+    spacing: 2
+
+    Text {
+        Layout.fillWidth: true
+        text: item.label
+        color: AppTheme.mutedGrey
+        font.pixelSize: 11
+    }
+    Text {
+        objectName: "detailValue"
+        Layout.fillWidth: true
+        text: item.value
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}
