@@ -10,8 +10,8 @@ function(halvane_require found what package)
   endif()
 endfunction()
 
-find_package(Qt6 6.4 QUIET COMPONENTS Core Network DBus)
-halvane_require(Qt6_FOUND "Qt 6.4 (Core, Network, DBus)" "qt6-base-dev")
+find_package(Qt6 6.4 QUIET COMPONENTS Core Concurrent Network DBus)
+halvane_require(Qt6_FOUND "Qt 6.4 (Core, Concurrent, Network, DBus)" "qt6-base-dev")
 
 find_package(Qt6 6.4 QUIET COMPONENTS Gui Qml Quick QuickControls2)
 halvane_require(Qt6Quick_FOUND "Qt 6.4 Quick and Quick Controls" "qt6-declarative-dev")

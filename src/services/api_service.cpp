@@ -1,6 +1,7 @@
 #include "api_service.h"
 
 #include "api_exception.h"
+#include "off_thread.h"
 #include "portal_request.h"
 #include "record_error.h"
 
@@ -106,8 +107,12 @@ QList<Record> recordsFrom(const Json &data, const char *key, bool required)
 template<typename Record>
 QCoro::Task<QList<Record>> postForList(Env env, QString action, FormFields extra, const char *key, bool required)
 {
-    const Json data = co_await post(std::move(env), std::move(action), std::move(extra));
-    co_return recordsFrom<Record>(data, key, required);
+    Json data = co_await post(std::move(env), std::move(action), std::move(extra));
+    const Json *list = valueOf(data, key);
+    if (list == nullptr || !list->is_array() || list->size() < kWorkerRecordCount)
+        co_return recordsFrom<Record>(data, key, required);
+    auto build = [data = std::move(data), key, required] { return recordsFrom<Record>(data, key, required); };
+    co_return co_await runOffThread(std::move(build));
 }
 
 // The record under key, or the data itself when the key is absent.

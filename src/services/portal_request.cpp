@@ -1,5 +1,6 @@
 #include "portal_request.h"
 
+#include "off_thread.h"
 #include "record_error.h"
 #include "request_errors.h"
 
@@ -58,7 +59,13 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
         throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
     }
     const QByteArray body = reply->readAll();
-    Json decoded = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    auto decode = [body] { return Json::parse(body.constBegin(), body.constEnd(), nullptr, false); };
+    // Not a conditional expression: GCC 12 mishandles a co_await inside one.
+    Json decoded;
+    if (body.size() >= kWorkerReplyBytes)
+        decoded = co_await runOffThread(std::move(decode));
+    else
+        decoded = decode();
     if (decoded.is_discarded())
         throw ReplyFormatError("The portal's reply is not valid JSON.");
     if (!decoded.is_object())

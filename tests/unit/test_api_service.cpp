@@ -48,6 +48,8 @@ private slots:
     void notAuthenticatedSendsNothing();
     void replyRules_data();
     void replyRules();
+    void largeRepliesReadAlike_data();
+    void largeRepliesReadAlike();
     void sessionEnds_data();
     void sessionEnds();
     void sessionEndsWithEmptySlot();
@@ -215,6 +217,61 @@ void TestApiService::replyRules()
         QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
     }
     QVERIFY2(f.store->entries().contains("auth_token"), "only a session failure ends the session");
+}
+
+// A large answer is read and its records built on a worker: the outcome is
+// the same as for a small one, failures included.
+void TestApiService::largeRepliesReadAlike_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("defect");
+    QTest::addColumn<QString>("kind");
+
+    for (const int count : {3, 3000}) {
+        const QByteArray size = count > 3 ? "large" : "small";
+        QTest::addRow("%s, sound", size.constData()) << count << "" << "";
+        QTest::addRow("%s, cut off", size.constData()) << count << "cut" << "format";
+        QTest::addRow("%s, a client that is a number", size.constData()) << count << "number" << "type";
+        QTest::addRow("%s, clients not a list", size.constData()) << count << "object" << "type";
+    }
+}
+
+void TestApiService::largeRepliesReadAlike()
+{
+    QFETCH(int, count);
+    QFETCH(QString, defect);
+    QFETCH(QString, kind);
+    QByteArray clients;
+    for (int i = 1; i <= count; ++i) {
+        clients += (i > 1 ? "," : "")
+                   + QStringLiteral(R"({"id": %1, "name": "Client %1", "email": "c%1@example.com", )"
+                                    R"("active_services_count": 2, "created_at": "2026-12-15 10:00:00"})")
+                         .arg(i)
+                         .toUtf8();
+    }
+    if (defect == "number")
+        clients += ",7";
+    QByteArray body = R"({"success": true, "data": {"clients": [)" + clients + "]}}";
+    if (defect == "object")
+        body = R"({"success": true, "data": {"clients": {"a": [)" + clients + "]}}}";
+    if (defect == "cut")
+        body.chop(3);
+    PortalFixture f;
+    f.signIn();
+    f.portal.next(FakeReply::raw(body));
+    const auto outcome = runTask(ApiService(f.environment).getClients());
+    QVERIFY(outcome.finished);
+    if (kind.isEmpty()) {
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+        QCOMPARE(outcome.value->size(), count);
+        QCOMPARE(outcome.value->front().name(), QStringLiteral("Client 1"));
+        QCOMPARE(outcome.value->back().name(), QStringLiteral("Client %1").arg(count));
+        QCOMPARE(outcome.value->back().id(), count);
+    } else if (kind == "type") {
+        QVERIFY2(outcome.failedWith<RecordTypeError>(), qPrintable(outcome.errorText));
+    } else {
+        QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
+    }
 }
 
 void TestApiService::sessionEnds_data()
