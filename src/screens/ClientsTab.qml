@@ -61,6 +61,8 @@ FocusScope {
             accessibleName: qsTr("Clients")
             placeholderCount: 8
             placeholderHeight: 76
+            // The last row can scroll clear of the add button.
+            list.bottomMargin: 72
             onRetry: controller.load()
             onRefresh: controller.refresh()
 

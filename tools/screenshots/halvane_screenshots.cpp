@@ -8,11 +8,12 @@
 // style.
 
 #include "app_context.h"
-#include "ticket_messages_notifier.h"
-#include "tickets_notifier.h"
+#include "clients_notifier.h"
 #include "halvane_application.h"
 #include "memory_secure_store.h"
 #include "notifications_notifier.h"
+#include "ticket_messages_notifier.h"
+#include "tickets_notifier.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QQuickView>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -88,6 +90,18 @@ public:
     }
 
     void click(const QString &name) const { QMetaObject::invokeMethod(find(name), "clicked"); }
+
+    // Rows made by a view have no QObject parent: walk the item tree.
+    static QQuickItem *findItem(QQuickItem *item, const QString &name)
+    {
+        if (!item || item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
 
 
     bool shoot(const QString &name)
@@ -241,17 +255,28 @@ struct Session
         view.show();
     }
 
-    // The Support tab of the home screen, once its list has settled.
-    bool openSupportTab()
+    // A tab of the home screen, once its list (by object name) has settled.
+    bool openTab(int index, const QString &listName)
     {
         if (!loaded || !shooter.waitForScreen(QStringLiteral("homeScreen")))
             return false;
         QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
-        QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, 2));
+        QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, index));
         return waitFor([&] {
-            QObject *list = shooter.find(QStringLiteral("ticketList"));
+            QObject *list = shooter.find(listName);
             return list && list->property("shown").toString() != QStringLiteral("loading");
         });
+    }
+    bool openSupportTab() { return openTab(2, QStringLiteral("ticketList")); }
+
+    // Signs in through the login screen.
+    bool signIn(const QString &email, const QString &password)
+    {
+        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
+            return false;
+        shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
+        shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
+        return QMetaObject::invokeMethod(shooter.currentScreen(), "login");
     }
 
     std::shared_ptr<MemorySecureStore> vault;
@@ -340,6 +365,52 @@ bool shootSupport(const PortalSettings &settings, const QDir &out, const QString
     return true;
 }
 
+// The Clients tab's states and a client's detail.
+bool shootClients(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
+{
+    {
+        Session session(settings, out);
+        Shooter &shooter = session.shooter;
+        const QString list = QStringLiteral("clientList");
+        if (!session.signIn(email, password) || !session.openTab(1, list) || !shooter.shoot(QStringLiteral("clients-loaded")))
+            return false;
+
+        // The detail of the client with the most services.
+        const QList<Client> clients = session.context.stores()->clients()->state().clients;
+        if (clients.isEmpty())
+            return false;
+        const Client busiest = *std::max_element(clients.begin(), clients.end(), [](const Client &a, const Client &b) {
+            return a.activeServicesCount() < b.activeServicesCount();
+        });
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("clientsTab")), "openClient",
+                                  Q_ARG(QVariant, QVariant::fromValue(busiest.id())), Q_ARG(QString, busiest.name()));
+        if (!shooter.waitForScreen(QStringLiteral("clientDetailScreen"))
+            || !waitFor([&] { return Shooter::findItem(shooter.currentScreen(), QStringLiteral("serviceCard")); })
+            || !shooter.shoot(QStringLiteral("client-detail")))
+            return false;
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("backButton")), "clicked");
+
+        // A search that finds nobody.
+        if (!shooter.waitForScreen(QStringLiteral("homeScreen")))
+            return false;
+        QObject *search = shooter.find(QStringLiteral("clientSearch"));
+        search->setProperty("text", QStringLiteral("nobody-by-this-name"));
+        QObject *controller = shooter.find(QStringLiteral("clientsTab"))->property("controller").value<QObject *>();
+        QMetaObject::invokeMethod(controller, "search", Q_ARG(QString, QStringLiteral("nobody-by-this-name")));
+        if (!waitFor([&] { return shooter.find(list)->property("shown").toString() == QStringLiteral("empty"); })
+            || !shooter.shoot(QStringLiteral("clients-empty")))
+            return false;
+    }
+    {
+        PortalSettings unreachable = settings;
+        unreachable.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        Session session(unreachable, out, QStringLiteral("stale-token"));
+        if (!session.openTab(1, QStringLiteral("clientList")) || !session.shooter.shoot(QStringLiteral("clients-error")))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -377,6 +448,7 @@ int main(int argc, char *argv[])
     const bool done = shootSession(settings, out, parser.value(QStringLiteral("email")),
                                    parser.value(QStringLiteral("password")))
         && shootSupport(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
+        && shootClients(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
         && shootVaultFailure(settings, out);
     return done ? 0 : 1;
 }
