@@ -170,8 +170,6 @@ FocusScope {
     Component {
         id: walletTab
 
-        Item {
-            objectName: "walletTab"
-        }
+        WalletTab {}
     }
 }

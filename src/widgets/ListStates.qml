@@ -25,6 +25,12 @@ FocusScope {
     property real pullThreshold: 80
     // False for a list that only ever loads in full.
     property bool refreshable: true
+    // Optional: what scrolls above and below the rows. With a header the
+    // list shows even without rows (its footer can say that it is empty).
+    property Component header: null
+    property Component footer: null
+    // Optional: placeholders above the placeholder cards while loading.
+    property Component placeholderHeader: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
     readonly property bool empty: loaded && list.count === 0
@@ -37,7 +43,7 @@ FocusScope {
     // Nothing requested yet counts as loading: the first load is on its way.
     readonly property string shown: status === StateEnums.LoadingStatus.Error ? "error"
                                   : !loaded ? "loading"
-                                  : empty ? "empty" : "rows"
+                                  : empty && !header ? "empty" : "rows"
 
     Shortcut {
         objectName: "refreshShortcut"
@@ -46,11 +52,22 @@ FocusScope {
         onActivated: states.refresh()
     }
 
+    Loader {
+        id: placeholderTop
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        active: states.shown === "loading"
+        visible: active
+        sourceComponent: states.placeholderHeader
+    }
+
     ShimmerList {
         objectName: "listPlaceholders"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: placeholderTop.bottom
         visible: states.shown === "loading"
         itemCount: visible ? states.placeholderCount : 0
         itemHeight: states.placeholderHeight
@@ -109,6 +126,8 @@ FocusScope {
         clip: true
         model: states.loaded ? states.model : null
         delegate: states.delegate
+        header: states.header
+        footer: states.footer
         spacing: states.spacing
         keyNavigationEnabled: true
         activeFocusOnTab: true
