@@ -31,6 +31,7 @@ AppCard {
             spacing: 2
 
             Text {
+                Layout.fillWidth: true
                 text: qsTr("Auto Top-Up")
                 color: AppTheme.onColour
                 font.pixelSize: 15

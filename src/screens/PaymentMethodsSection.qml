@@ -61,6 +61,12 @@ Column {
             width: section.width
             height: 64
             padding: 0
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 0
+            rightPadding: 0
+            topInset: 0
+            bottomInset: 0
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: card.brand + " •••• " + card.last4 + ", " + qsTr("Exp ") + card.expiry + ", "
@@ -126,7 +132,7 @@ Column {
                     spacing: 12
 
                     Rectangle {
-                        Layout.preferredWidth: 52
+                        Layout.preferredWidth: 84
                         Layout.preferredHeight: 32
                         radius: 6
                         color: "white"
@@ -149,6 +155,7 @@ Column {
 
                         Text {
                             objectName: "cardNumber"
+                            Layout.fillWidth: true
                             text: "•••• " + row.card.last4
                             color: AppTheme.onColour
                             font.pixelSize: 15

@@ -16,6 +16,7 @@ FocusScope {
     readonly property WalletTabController controller: controller
     readonly property PaymentMethodsController cards: cards
     readonly property alias walletList: states
+    property bool followTop: true
 
     function askDeleteCard(card) {
         deleteDialog.cardId = card.id
@@ -35,6 +36,20 @@ FocusScope {
 
     // The cards load each time the tab is shown.
     Component.onCompleted: cards.loadCards()
+
+    // The header grows upwards when its parts fill in (the cards arrive
+    // after the wallet): a list shown from its top stays at its top.
+    Connections {
+        target: states.list
+
+        function onContentYChanged() {
+            tab.followTop = states.list.contentY <= states.list.originY + 1
+        }
+        function onOriginYChanged() {
+            if (tab.followTop)
+                states.list.contentY = states.list.originY
+        }
+    }
 
     ListStates {
         id: states

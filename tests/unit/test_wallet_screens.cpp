@@ -683,6 +683,8 @@ void TestWalletScreens::deleteCardByKeyMenuAndSwipe()
     f.portal.portal.on(kDefault, FakeReply::success());
     QVERIFY(f.openWalletTab());
     QTRY_COMPARE(f.shown("cardRow").size(), 2);
+    // The cards came after the wallet: the header grew, the balance stays in view.
+    QVERIFY(f.item("listRows")->property("atYBeginning").toBool());
     QList<QQuickItem *> rows = f.shown("cardRow");
     QCOMPARE(accessibleName(rows[0]), QStringLiteral("VISA •••• 4242, Exp 03/27, Default"));
     QCOMPARE(accessibleName(rows[1]), QStringLiteral("MASTERCARD •••• 4444, Exp 11/30, Set as default"));
