@@ -167,21 +167,20 @@ Column {
                             font.pixelSize: 12
                         }
                     }
-                    Rectangle {
+                    Label {
+                        objectName: "defaultPill"
                         visible: row.card.isDefault
-                        Layout.preferredWidth: defaultLabel.implicitWidth + 20
-                        Layout.preferredHeight: defaultLabel.implicitHeight + 8
-                        radius: height / 2
-                        color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.2)
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 4
+                        bottomPadding: 4
+                        text: qsTr("Default")
+                        color: AppTheme.onColour
+                        font.pixelSize: 12
 
-                        Text {
-                            id: defaultLabel
-
-                            objectName: "defaultPill"
-                            anchors.centerIn: parent
-                            text: qsTr("Default")
-                            color: AppTheme.onColour
-                            font.pixelSize: 12
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.2)
                         }
                     }
                     Text {

@@ -9,17 +9,14 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kRemovedMessageDuration{4'000};
+constexpr std::chrono::milliseconds kRemovedMessageDuration { 4'000 };
 
 QVariantMap cardMap(const Json &card)
 {
     const WalletRules::CardReading reading = WalletRules::readCard(card);
-    return {{QStringLiteral("id"), reading.id},
-            {QStringLiteral("brand"), reading.brand},
-            {QStringLiteral("brandColor"), reading.brandColor},
-            {QStringLiteral("last4"), reading.last4},
-            {QStringLiteral("expiry"), reading.expiry},
-            {QStringLiteral("isDefault"), reading.isDefault}};
+    return { { QStringLiteral("id"), reading.id }, { QStringLiteral("brand"), reading.brand },
+        { QStringLiteral("brandColor"), reading.brandColor }, { QStringLiteral("last4"), reading.last4 },
+        { QStringLiteral("expiry"), reading.expiry }, { QStringLiteral("isDefault"), reading.isDefault } };
 }
 
 } // namespace
@@ -88,7 +85,7 @@ QCoro::Task<> PaymentMethodsController::remove(QString cardId)
         co_return;
     }
     m_app->messages()->show(QStringLiteral("Card removed"), MessageCenter::Kind::Success,
-                            static_cast<int>(kRemovedMessageDuration.count()));
+        static_cast<int>(kRemovedMessageDuration.count()));
     loadCards();
 }
 

@@ -40,9 +40,6 @@ QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TransactionListModel::roleNames() const
 {
-    return {{DescriptionRole, "description"},
-            {AmountTextRole, "amountText"},
-            {BalanceTextRole, "balanceText"},
-            {DateTextRole, "dateText"},
-            {IsTopUpRole, "isTopUp"}};
+    return { { DescriptionRole, "description" }, { AmountTextRole, "amountText" }, { BalanceTextRole, "balanceText" },
+        { DateTextRole, "dateText" }, { IsTopUpRole, "isTopUp" } };
 }

@@ -16,7 +16,7 @@
 
 namespace WalletRules {
 
-inline constexpr int kPresetAmounts[] = {25, 50, 100, 250};
+inline constexpr int kPresetAmounts[] = { 25, 50, 100, 250 };
 
 // The custom field's text as an amount: a finite decimal number with blanks
 // around it allowed; anything else (letters, a comma, "inf", "1e400") is none.
@@ -29,8 +29,7 @@ inline constexpr int kPresetAmounts[] = {25, 50, 100, 250};
 
 // The hosted payment page. Each value is percent-encoded as a query value,
 // so no value can add, end or change a parameter of the address.
-[[nodiscard]] QUrl checkoutUrl(const QUrl &origin, const QString &clientSecret, double amount,
-                               const QString &token);
+[[nodiscard]] QUrl checkoutUrl(const QUrl &origin, const QString &clientSecret, double amount, const QString &token);
 
 // The text shown for a failed top-up: a rate limit gets its own sentence.
 [[nodiscard]] QString topUpErrorText(const std::exception_ptr &error);

@@ -136,8 +136,8 @@ QCoro::Task<> WalletTabController::topUp(double amount)
         const std::optional<QString> token = co_await api.auth().getToken();
         // A tab left meanwhile opens nothing.
         if (self && app) {
-            const QUrl address = WalletRules::checkoutUrl(app->environment()->settings().origin, secret, amount,
-                                                          token.value_or(QString()));
+            const QUrl address = WalletRules::checkoutUrl(
+                app->environment()->settings().origin, secret, amount, token.value_or(QString()));
             const auto &opener = app->urlOpener();
             // A browser that cannot open it is passed over in silence.
             if (opener && opener->canOpen(address))

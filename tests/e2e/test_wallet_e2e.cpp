@@ -35,7 +35,7 @@ struct WalletSim
         if (!sim.start())
             return;
         client = sim.makeClient();
-        context.emplace(client.environment, ShellSettings{}, browser);
+        context.emplace(client.environment, ShellSettings {}, browser);
     }
     ~WalletSim()
     {
@@ -64,7 +64,7 @@ std::pair<int, QString> finish(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString page = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    return {status, page};
+    return { status, page };
 }
 
 } // namespace
@@ -106,8 +106,8 @@ void TestWalletE2e::topUpThroughTheCheckoutPage()
     QCOMPARE(pageStatus, 200);
     QVERIFY2(page.contains(QStringLiteral("Pay $25.00")), qPrintable(page));
     QUrlQuery form;
-    form.addQueryItem(QStringLiteral("client_secret"), query.queryItemValue(QStringLiteral("client_secret"),
-                                                                            QUrl::FullyDecoded));
+    form.addQueryItem(
+        QStringLiteral("client_secret"), query.queryItemValue(QStringLiteral("client_secret"), QUrl::FullyDecoded));
     form.addQueryItem(QStringLiteral("card"), QStringLiteral("new"));
     form.addQueryItem(QStringLiteral("number"), QStringLiteral("4242424242424242"));
     form.addQueryItem(QStringLiteral("expiry"), QStringLiteral("12/40"));
@@ -115,8 +115,8 @@ void TestWalletE2e::topUpThroughTheCheckoutPage()
     QNetworkRequest pay(checkout.resolved(QUrl(QStringLiteral("/checkout/pay"))));
     pay.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     const auto [payStatus, receipt] = finish(browser.post(pay, form.toString(QUrl::FullyEncoded).toUtf8()));
-    QVERIFY2(payStatus == 200 && receipt.contains(QStringLiteral("$25.00 was added to your wallet")),
-             qPrintable(receipt));
+    QVERIFY2(
+        payStatus == 200 && receipt.contains(QStringLiteral("$25.00 was added to your wallet")), qPrintable(receipt));
 
     // Until "Refresh Balance" the tab shows what it had.
     QCOMPARE(s.balanceText(), before);
