@@ -72,10 +72,12 @@ FocusScope {
 
         placeholderHeader: Column {
             ShimmerCard {
+                objectName: "balancePlaceholder"
                 width: parent.width
                 blockHeight: 140
             }
             ShimmerCard {
+                objectName: "topUpPlaceholder"
                 width: parent.width
                 blockHeight: 60
             }

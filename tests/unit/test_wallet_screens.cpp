@@ -647,6 +647,12 @@ void TestWalletScreens::walletStates()
     f.portal.portal.on(kWallet, FakeReply::success(walletReply(0)).after(50ms));
     click(f.shell.view(), f.item("retryButton"));
     QVERIFY(f.isShown("listPlaceholders"));
+    QCOMPARE(f.item("balancePlaceholder")->property("blockHeight").toReal(), 140.0);
+    QCOMPARE(f.item("topUpPlaceholder")->property("blockHeight").toReal(), 60.0);
+    // Both blocks stand above the placeholder rows.
+    QQuickItem *topUpBlock = f.item("topUpPlaceholder");
+    QVERIFY(topUpBlock->mapToScene(QPointF(0, topUpBlock->height())).y()
+            <= f.item("listPlaceholders")->mapToScene(QPointF(0, 0)).y() + 0.5);
     QCOMPARE(f.item("listPlaceholders")->property("itemCount").toInt(), 6);
     QCOMPARE(f.item("listPlaceholders")->property("itemHeight").toReal(), 64.0);
     QTRY_VERIFY(f.isShown("noTransactions"));
