@@ -1,6 +1,7 @@
 // The Wallet tab against a started portal-sim: a top-up from the tab, paid
 // on the portal's checkout page (posted the way the page's form posts it),
-// shows in the balance after "Refresh Balance".
+// shows in the balance after "Refresh Balance"; saved cards are made the
+// default and deleted.
 
 #include "shell_fixture.h"
 #include "sim_portal.h"
@@ -44,6 +45,27 @@ struct WalletSim
     }
 
     [[nodiscard]] QList<QQuickItem *> shown(const QString &name) const { return visibleItems(shell.screen(), name); }
+    // The visible card row whose name starts with the brand, or null.
+    [[nodiscard]] QQuickItem *cardRow(const QString &brand) const
+    {
+        for (QQuickItem *row : shown(QStringLiteral("cardRow"))) {
+            if (row->property("card").toMap().value(QStringLiteral("brand")).toString() == brand)
+                return row;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool isDefault(const QString &brand) const
+    {
+        QQuickItem *row = cardRow(brand);
+        return row && row->property("card").toMap().value(QStringLiteral("isDefault")).toBool();
+    }
+    [[nodiscard]] bool openWalletTab()
+    {
+        if (!signIn(client).success || !shell.open() || !shell.waitForScreen(QStringLiteral("homeScreen"), 10'000))
+            return false;
+        click(shell.view(), shell.findItem(QStringLiteral("tab3")));
+        return QTest::qWaitFor([&] { return !shown(QStringLiteral("cardRow")).isEmpty(); }, 10'000);
+    }
     [[nodiscard]] QString balanceText() const
     {
         const QList<QQuickItem *> balance = shown(QStringLiteral("mainBalance"));
@@ -75,17 +97,15 @@ class TestWalletE2e : public QObject
 
 private slots:
     void topUpThroughTheCheckoutPage();
+    void setDefaultAndDeleteCards();
 };
 
 void TestWalletE2e::topUpThroughTheCheckoutPage()
 {
     WalletSim s;
     QVERIFY2(s.context, qPrintable(s.sim.why()));
-    QVERIFY(signIn(s.client).success);
-    QVERIFY(s.shell.open());
-    QVERIFY(s.shell.waitForScreen(QStringLiteral("homeScreen"), 10'000));
-    click(s.shell.view(), s.shell.findItem(QStringLiteral("tab3")));
-    QTRY_VERIFY_WITH_TIMEOUT(!s.balanceText().isEmpty() && !s.shown(QStringLiteral("cardRow")).isEmpty(), 10'000);
+    QVERIFY(s.openWalletTab());
+    QTRY_VERIFY_WITH_TIMEOUT(!s.balanceText().isEmpty(), 10'000);
     const QString before = s.balanceText();
     const double balance = before.mid(1).toDouble();
 
@@ -126,6 +146,31 @@ void TestWalletE2e::topUpThroughTheCheckoutPage()
     QQuickItem *newest = s.shown(QStringLiteral("transactionTile")).front();
     QCOMPARE(newest->property("description").toString(), QStringLiteral("Wallet top-up (Visa ending 4242)"));
     QCOMPARE(newest->property("amountText").toString(), QStringLiteral("+$25.00"));
+}
+
+void TestWalletE2e::setDefaultAndDeleteCards()
+{
+    WalletSim s;
+    QVERIFY2(s.context, qPrintable(s.sim.why()));
+    QVERIFY(s.openWalletTab());
+    QTRY_COMPARE(s.shown(QStringLiteral("cardRow")).size(), 3);
+    QVERIFY(s.isDefault(QStringLiteral("VISA")));
+
+    // A tap makes the Mastercard the default; the reloaded list says so.
+    click(s.shell.view(), s.cardRow(QStringLiteral("MASTERCARD")));
+    QTRY_VERIFY_WITH_TIMEOUT(s.isDefault(QStringLiteral("MASTERCARD")) && !s.isDefault(QStringLiteral("VISA")), 10'000);
+
+    // Delete on the focused Amex row, confirmed: gone from the portal's list.
+    s.cardRow(QStringLiteral("AMEX"))->forceActiveFocus();
+    QTest::keyClick(s.shell.view(), Qt::Key_Delete);
+    QObject *dialog = s.shell.find(QStringLiteral("deleteCardDialog"));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QCOMPARE(dialog->property("message").toString(), QStringLiteral("Remove this card ending in 0005?"));
+    click(s.shell.view(), dialog->findChild<QQuickItem *>(QStringLiteral("confirmButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(s.context->messages()->text(), QStringLiteral("Card removed"), 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.shown(QStringLiteral("cardRow")).size(), 2, 10'000);
+    QVERIFY(!s.cardRow(QStringLiteral("AMEX")));
+    QVERIFY(s.isDefault(QStringLiteral("MASTERCARD")));
 }
 
 QTEST_MAIN(TestWalletE2e)
