@@ -54,9 +54,11 @@ FocusScope {
             visible: !(loaded && !screen.client)
             status: screen.shownStatus
             model: screen.client ? screen.detailState.services : []
-            emptyInRows: true
             accessibleName: qsTr("Services")
-            leadPlaceholderHeight: 120
+            placeholderHeader: ShimmerCard {
+                objectName: "leadPlaceholder"
+                blockHeight: 120
+            }
             placeholderCount: 4
             placeholderHeight: 90
             // F5 loads the client again; there is no pull on this screen.

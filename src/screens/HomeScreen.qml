@@ -171,8 +171,6 @@ FocusScope {
     Component {
         id: walletTab
 
-        Item {
-            objectName: "walletTab"
-        }
+        WalletTab {}
     }
 }

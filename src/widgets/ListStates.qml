@@ -15,14 +15,6 @@ FocusScope {
     property var model
     property Component delegate
     property string emptyText
-    // Shown above and below the rows, scrolling with them.
-    property Component header
-    property Component footer
-    // True when an empty list still shows its header and footer, which then
-    // say that it is empty; emptyText is not shown.
-    property bool emptyInRows: false
-    // A taller placeholder above the placeholder cards, for a header (0: none).
-    property real leadPlaceholderHeight: 0
     // What a screen reader calls the rows, such as "Tickets".
     property string accessibleName
     property string errorText: qsTr("Something went wrong")
@@ -33,9 +25,15 @@ FocusScope {
     property real pullThreshold: 80
     // False for a list that only ever loads in full.
     property bool refreshable: true
+    // Optional: what scrolls above and below the rows. With a header the
+    // list shows even without rows (its footer can say that it is empty).
+    property Component header: null
+    property Component footer: null
+    // Optional: placeholders above the placeholder cards while loading.
+    property Component placeholderHeader: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
-    readonly property bool empty: loaded && list.count === 0 && !emptyInRows
+    readonly property bool empty: loaded && list.count === 0
 
     // "Retry": the full load.
     signal retry
@@ -45,7 +43,7 @@ FocusScope {
     // Nothing requested yet counts as loading: the first load is on its way.
     readonly property string shown: status === StateEnums.LoadingStatus.Error ? "error"
                                   : !loaded ? "loading"
-                                  : empty ? "empty" : "rows"
+                                  : empty && !header ? "empty" : "rows"
 
     Shortcut {
         objectName: "refreshShortcut"
@@ -54,25 +52,25 @@ FocusScope {
         onActivated: states.refresh()
     }
 
-    Column {
-        objectName: "listLoading"
+    Loader {
+        id: placeholderTop
+
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        visible: states.shown === "loading"
+        active: states.shown === "loading"
+        visible: active
+        sourceComponent: states.placeholderHeader
+    }
 
-        ShimmerCard {
-            objectName: "leadPlaceholder"
-            width: parent.width
-            visible: states.leadPlaceholderHeight > 0
-            blockHeight: states.leadPlaceholderHeight
-        }
-        ShimmerList {
-            objectName: "listPlaceholders"
-            width: parent.width
-            itemCount: parent.visible ? states.placeholderCount : 0
-            itemHeight: states.placeholderHeight
-        }
+    ShimmerList {
+        objectName: "listPlaceholders"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: placeholderTop.bottom
+        visible: states.shown === "loading"
+        itemCount: visible ? states.placeholderCount : 0
+        itemHeight: states.placeholderHeight
     }
 
     Column {

@@ -279,6 +279,23 @@ struct Session
         return QMetaObject::invokeMethod(shooter.currentScreen(), "login");
     }
 
+    // Registers a fresh account, named after `prefix` and the time.
+    bool registerNew(const QString &prefix)
+    {
+        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
+            return false;
+        shooter.click(QStringLiteral("createAccountButton"));
+        if (!shooter.waitForScreen(QStringLiteral("registerScreen")))
+            return false;
+        const QString name = prefix + QString::number(QDateTime::currentMSecsSinceEpoch());
+        shooter.find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("New Reseller"));
+        shooter.find(QStringLiteral("emailField"))->setProperty("text", name + QStringLiteral("@example.com"));
+        shooter.find(QStringLiteral("usernameField"))->setProperty("text", name);
+        shooter.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("new-pass-123"));
+        shooter.find(QStringLiteral("confirmationField"))->setProperty("text", QStringLiteral("new-pass-123"));
+        return QMetaObject::invokeMethod(shooter.currentScreen(), "register");
+    }
+
     std::shared_ptr<MemorySecureStore> vault;
     AppContext context;
     QQuickView view;
@@ -347,19 +364,7 @@ bool shootSupport(const PortalSettings &settings, const QDir &out, const QString
         // A new account has no tickets yet.
         Session session(settings, out);
         Shooter &shooter = session.shooter;
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.click(QStringLiteral("createAccountButton"));
-        if (!shooter.waitForScreen(QStringLiteral("registerScreen")))
-            return false;
-        const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-        shooter.find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("New Reseller"));
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("new%1@example.com").arg(stamp));
-        shooter.find(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("new%1").arg(stamp));
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("new-pass-123"));
-        shooter.find(QStringLiteral("confirmationField"))->setProperty("text", QStringLiteral("new-pass-123"));
-        QMetaObject::invokeMethod(shooter.currentScreen(), "register");
-        if (!session.openSupportTab() || !shooter.shoot(QStringLiteral("support-empty")))
+        if (!session.registerNew(QStringLiteral("new")) || !session.openSupportTab() || !shooter.shoot(QStringLiteral("support-empty")))
             return false;
     }
     return true;
@@ -411,6 +416,65 @@ bool shootClients(const PortalSettings &settings, const QDir &out, const QString
     return true;
 }
 
+// The Wallet tab of the home screen, once the wallet and the cards have settled.
+bool openWalletTab(Session &session)
+{
+    Shooter &shooter = session.shooter;
+    if (!session.loaded || !shooter.waitForScreen(QStringLiteral("homeScreen")))
+        return false;
+    QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
+    QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, 3));
+    const bool settled = waitFor([&] {
+        QObject *list = shooter.find(QStringLiteral("walletList"));
+        QObject *tab = shooter.find(QStringLiteral("walletTab"));
+        QObject *cards = tab ? tab->property("cards").value<QObject *>() : nullptr;
+        return list && list->property("shown").toString() != QStringLiteral("loading") && cards
+            && !cards->property("loading").toBool();
+    });
+    settle(500);
+    return settled;
+}
+
+// The Wallet tab loaded (with the delete-card and payment dialogs), empty and failed.
+bool shootWallet(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
+{
+    {
+        Session session(settings, out);
+        Shooter &shooter = session.shooter;
+        if (!session.signIn(email, password) || !openWalletTab(session) || !shooter.shoot(QStringLiteral("wallet-loaded")))
+            return false;
+        QObject *tab = shooter.find(QStringLiteral("walletTab"));
+        const QVariantList cards = tab->property("cards").value<QObject *>()->property("cards").toList();
+        if (cards.isEmpty())
+            return false;
+        QMetaObject::invokeMethod(tab, "askDeleteCard", Q_ARG(QVariant, cards.front()));
+        settle(400);
+        if (!shooter.shoot(QStringLiteral("wallet-delete-card-dialog")))
+            return false;
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("deleteCardDialog")), "reject");
+        // The dialog that follows a top-up (shown here without opening a browser).
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("paymentDialog")), "open");
+        settle(400);
+        if (!shooter.shoot(QStringLiteral("wallet-payment-dialog")))
+            return false;
+    }
+    {
+        PortalSettings unreachable = settings;
+        unreachable.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        Session session(unreachable, out, QStringLiteral("stale-token"));
+        if (!openWalletTab(session) || !session.shooter.shoot(QStringLiteral("wallet-error")))
+            return false;
+    }
+    {
+        // A new account: no transactions and no saved cards.
+        Session session(settings, out);
+        Shooter &shooter = session.shooter;
+        if (!session.registerNew(QStringLiteral("wallet")) || !openWalletTab(session) || !shooter.shoot(QStringLiteral("wallet-empty")))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -449,6 +513,7 @@ int main(int argc, char *argv[])
                                    parser.value(QStringLiteral("password")))
         && shootSupport(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
         && shootClients(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
+        && shootWallet(settings, out, parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")))
         && shootVaultFailure(settings, out);
     return done ? 0 : 1;
 }

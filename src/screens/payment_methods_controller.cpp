@@ -1,0 +1,115 @@
+#include "payment_methods_controller.h"
+
+#include "app_context.h"
+#include "wallet_rules.h"
+
+#include <QVariantMap>
+
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds kRemovedMessageDuration { 4'000 };
+
+QVariantMap cardMap(const Json &card)
+{
+    const WalletRules::CardReading reading = WalletRules::readCard(card);
+    return { { QStringLiteral("id"), reading.id }, { QStringLiteral("brand"), reading.brand },
+        { QStringLiteral("brandColor"), reading.brandColor }, { QStringLiteral("last4"), reading.last4 },
+        { QStringLiteral("expiry"), reading.expiry }, { QStringLiteral("isDefault"), reading.isDefault } };
+}
+
+} // namespace
+
+PaymentMethodsController::PaymentMethodsController(QObject *parent)
+    : QObject(parent)
+    , m_app(AppContext::current())
+{
+    if (m_app)
+        m_api.emplace(m_app->environment());
+}
+
+QString PaymentMethodsController::deleteQuestion(const QString &last4)
+{
+    return QStringLiteral("Remove this card ending in %1?").arg(last4);
+}
+
+void PaymentMethodsController::loadCards()
+{
+    if (m_api)
+        static_cast<void>(fetch());
+}
+
+QCoro::Task<> PaymentMethodsController::fetch()
+{
+    const QPointer self(this);
+    const ApiService api = *m_api;
+    m_loading = true;
+    emit changed();
+    QVariantList cards;
+    try {
+        const QList<Json> reply = co_await api.getCards();
+        for (const Json &card : reply)
+            cards.append(cardMap(card));
+    } catch (...) {
+        // A failed load shows "No saved cards", without a message.
+        cards.clear();
+    }
+    if (!self)
+        co_return;
+    m_cards = cards;
+    m_loading = false;
+    emit changed();
+}
+
+void PaymentMethodsController::deleteCard(const QString &cardId)
+{
+    if (m_api)
+        static_cast<void>(remove(cardId));
+}
+
+QCoro::Task<> PaymentMethodsController::remove(QString cardId)
+{
+    const QPointer self(this);
+    const ApiService api = *m_api;
+    std::exception_ptr failure;
+    try {
+        co_await api.deleteCard(cardId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_app)
+        co_return;
+    if (failure) {
+        m_app->messages()->showError(errorText(failure));
+        co_return;
+    }
+    m_app->messages()->show(QStringLiteral("Card removed"), MessageCenter::Kind::Success,
+        static_cast<int>(kRemovedMessageDuration.count()));
+    loadCards();
+}
+
+void PaymentMethodsController::setDefault(const QString &cardId)
+{
+    if (m_api)
+        static_cast<void>(makeDefault(cardId));
+}
+
+QCoro::Task<> PaymentMethodsController::makeDefault(QString cardId)
+{
+    const QPointer self(this);
+    const ApiService api = *m_api;
+    std::exception_ptr failure;
+    try {
+        co_await api.setDefaultCard(cardId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_app)
+        co_return;
+    if (failure) {
+        m_app->messages()->showError(errorText(failure));
+        co_return;
+    }
+    loadCards();
+}

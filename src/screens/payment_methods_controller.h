@@ -1,0 +1,52 @@
+#pragma once
+
+// The Wallet tab's saved cards, straight from the portal: loaded when the tab
+// is shown and again after a delete or a new default. The tab owns it, so an
+// answer that arrives after the tab was left changes nothing.
+
+#include "api_service.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class AppContext;
+
+class PaymentMethodsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // One map per card: id, brand, brandColor, last4, expiry, isDefault.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+
+public:
+    explicit PaymentMethodsController(QObject *parent = nullptr);
+
+    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+
+    Q_INVOKABLE void loadCards();
+    // After the "Delete Card" confirmation.
+    Q_INVOKABLE void deleteCard(const QString &cardId);
+    Q_INVOKABLE void setDefault(const QString &cardId);
+
+    // "Remove this card ending in 4242?"
+    Q_INVOKABLE [[nodiscard]] static QString deleteQuestion(const QString &last4);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> fetch();
+    QCoro::Task<> remove(QString cardId);
+    QCoro::Task<> makeDefault(QString cardId);
+
+    QPointer<AppContext> m_app;
+    std::optional<ApiService> m_api;
+    QVariantList m_cards;
+    bool m_loading = true;
+};
