@@ -417,21 +417,23 @@ void TestClientsScreens::longListMakesOnlyVisibleRowsAndKeepsItsPlaceOnRefresh()
     QCOMPARE(list->property("count").toInt(), 10'000);
     QVERIFY2(f.shown("clientRow").size() < 30, "only the rows in view exist");
 
-    // Down to the end by keyboard, then a refresh with the same clients
-    // keeps the place.
-    list->forceActiveFocus();
+    // Down to the end, then a refresh with the same clients keeps the place.
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    QTRY_VERIFY(list->property("atYEnd").toBool());
+    const auto lastRowShown = [&] {
+        for (QQuickItem *row : f.shown("clientRow")) {
+            if (textOf(row, "clientName") == QStringLiteral("Client 10000"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(lastRowShown());
     const qreal end = list->property("contentY").toReal();
     QTest::keyClick(f.shell.view(), Qt::Key_F5);
     QTRY_COMPARE(f.portal.portal.requestsFor(kClients).size(), 2);
     QTest::qWait(100);
     QCOMPARE(list->property("contentY").toReal(), end);
-    QStringList names;
-    for (QQuickItem *row : f.shown("clientRow"))
-        names.append(textOf(row, "clientName"));
-    QVERIFY(names.size() < 30);
-    QVERIFY2(names.contains(QStringLiteral("Client 10000")), qPrintable(names.join(", ")));
+    QVERIFY(f.shown("clientRow").size() < 30);
+    QVERIFY(lastRowShown());
 }
 
 QTEST_MAIN(TestClientsScreens)
