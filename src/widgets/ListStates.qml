@@ -25,6 +25,8 @@ FocusScope {
     property real pullThreshold: 80
     // False for a list that only ever loads in full.
     property bool refreshable: true
+    // A page's own loading placeholder instead of the placeholder cards.
+    property Component placeholder: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
     readonly property bool empty: loaded && list.count === 0
@@ -51,9 +53,15 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        visible: states.shown === "loading"
+        visible: states.shown === "loading" && !states.placeholder
         itemCount: visible ? states.placeholderCount : 0
         itemHeight: states.placeholderHeight
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: states.shown === "loading" && states.placeholder !== null
+        sourceComponent: states.placeholder
     }
 
     Column {
