@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Halvane
 
 // The first tab: greeting, wallet balance, the four figures, recent activity
@@ -116,14 +117,38 @@ FocusScope {
                     // Whether a tap should lead to the Wallet tab is still open.
                     onTapped: {}
 
-                    Rectangle {
+                    Item {
+                        id: walletCard
+
                         width: parent.width
                         height: 110
-                        radius: AppTheme.cardRadius
-                        gradient: Gradient {
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: AppTheme.accent }
-                            GradientStop { position: 1; color: AppTheme.secondaryViolet }
+
+                        // The accent gradient runs diagonally, top left to bottom right.
+                        Shape {
+                            anchors.fill: parent
+                            antialiasing: true
+
+                            ShapePath {
+                                strokeWidth: -1
+                                fillGradient: LinearGradient {
+                                    x1: 0
+                                    y1: 0
+                                    x2: walletCard.width
+                                    y2: walletCard.height
+                                    GradientStop { position: 0; color: AppTheme.accent }
+                                    GradientStop { position: 1; color: AppTheme.secondaryViolet }
+                                }
+                                startX: AppTheme.cardRadius
+                                startY: 0
+                                PathLine { x: walletCard.width - AppTheme.cardRadius; y: 0 }
+                                PathArc { x: walletCard.width; y: AppTheme.cardRadius; radiusX: AppTheme.cardRadius; radiusY: AppTheme.cardRadius }
+                                PathLine { x: walletCard.width; y: walletCard.height - AppTheme.cardRadius }
+                                PathArc { x: walletCard.width - AppTheme.cardRadius; y: walletCard.height; radiusX: AppTheme.cardRadius; radiusY: AppTheme.cardRadius }
+                                PathLine { x: AppTheme.cardRadius; y: walletCard.height }
+                                PathArc { x: 0; y: walletCard.height - AppTheme.cardRadius; radiusX: AppTheme.cardRadius; radiusY: AppTheme.cardRadius }
+                                PathLine { x: 0; y: AppTheme.cardRadius }
+                                PathArc { x: AppTheme.cardRadius; y: 0; radiusX: AppTheme.cardRadius; radiusY: AppTheme.cardRadius }
+                            }
                         }
 
                         Column {

@@ -44,12 +44,10 @@ AppCard {
 
         flat: true
         contentItem: Item {
-            implicitWidth: outlinedLabel.implicitWidth
+            implicitWidth: children[0].implicitWidth
             implicitHeight: 24
 
             Text {
-                id: outlinedLabel
-
                 anchors.centerIn: parent
                 visible: !outlined.busy
                 text: outlined.text

@@ -67,6 +67,8 @@ AppCard {
             value: controller.progress
         }
         AppButton {
+            id: continueButton
+
             objectName: "continueSetupButton"
             Layout.fillWidth: true
             text: qsTr("Continue Setup")
@@ -76,7 +78,7 @@ AppCard {
             background: Rectangle {
                 radius: AppTheme.buttonRadius
                 color: "transparent"
-                border.width: parent.visualFocus ? 2 : 1
+                border.width: continueButton.visualFocus ? 2 : 1
                 border.color: AppTheme.accent
             }
         }

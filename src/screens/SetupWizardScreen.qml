@@ -64,9 +64,14 @@ FocusScope {
         spacing: 12
 
         AppButton {
+            id: backButton
+
             objectName: "wizardBackButton"
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.preferredHeight: 52
+            topInset: 0
+            bottomInset: 0
             text: qsTr("Back")
             flat: true
             onClicked: parent.backClicked()
@@ -74,13 +79,14 @@ FocusScope {
             background: Rectangle {
                 radius: AppTheme.buttonRadius
                 color: "transparent"
-                border.width: parent.visualFocus ? 2 : 1
+                border.width: backButton.visualFocus ? 2 : 1
                 border.color: AppTheme.inputBorderSlate
             }
         }
         PrimaryButton {
             objectName: "wizardContinueButton"
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             text: qsTr("Continue")
             onClicked: parent.continueClicked()
         }

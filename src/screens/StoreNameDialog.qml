@@ -66,6 +66,7 @@ Dialog {
         }
         AppTextButton {
             objectName: "cancelRenameButton"
+            Layout.bottomMargin: 16
             text: qsTr("Cancel")
             enabled: !controller.saving
             onClicked: dialog.close()

@@ -467,12 +467,17 @@ void TestStoreCards::storeCardOnScreen()
         "portal_name": "Old Name", "currency": "USD", "profit_margin": 35, "store_url": "https://nora.halvane.store"}})"));
     f.portal.portal.on(kProducts, FakeReply::success(R"({"products": []})"));
     f.portal.portal.on(kName, FakeReply::success());
-    f.portal.portal.on(kCurrency, FakeReply::success());
+    f.portal.portal.on(kCurrency, FakeReply::success().after(150ms));
     QVERIFY(f.openSignedIn());
     QQuickItem *nameButton = nullptr;
     QTRY_VERIFY((nameButton = f.shell.findItem(QStringLiteral("storeNameButton"))) != nullptr);
     QTRY_COMPARE(f.shell.findItem(QStringLiteral("marginText"))->property("text").toString(), QStringLiteral("35%"));
     QTRY_VERIFY(f.shell.findItem(QStringLiteral("noProducts"))->isVisible());
+    // No payment connection and an inactive storefront: the switch waits, and says why.
+    QVERIFY(!f.shell.findItem(QStringLiteral("storefrontSwitch"))->isEnabled());
+    QCOMPARE(f.shell.findItem(QStringLiteral("storefrontRequirement"))->property("text").toString(),
+             QStringLiteral("Requires Stripe connected & balance \u2265 $20"));
+    QVERIFY(f.shell.findItem(QStringLiteral("storefrontRequirement"))->isVisible());
 
     // Rename: click the name, type, Enter.
     QQuickItem *card = f.shell.findItem(QStringLiteral("storeSettingsCard"));
@@ -506,6 +511,9 @@ void TestStoreCards::storeCardOnScreen()
                 != nullptr);
     QTRY_VERIFY(euro->isVisible() && euro->height() > 0);
     click(f.shell.view(), euro);
+    // While the store saves, a layer covers the card.
+    QTRY_VERIFY(f.shell.findItem(QStringLiteral("savingOverlay"))->isVisible());
+    QTRY_VERIFY(!f.shell.findItem(QStringLiteral("savingOverlay"))->isVisible());
     QTRY_COMPARE(f.portal.portal.requestsFor(kCurrency).size(), 1);
     QCOMPARE(f.portal.portal.requestsFor(kCurrency).front().field("currency_code"), QStringLiteral("EUR"));
     QCOMPARE(f.portal.portal.requestsFor(kCurrency).front().field("currency_symbol"), QStringLiteral("\u20AC"));
