@@ -58,7 +58,7 @@ FocusScope {
             StaggeredListItem {
                 width: page.innerWidth
                 // No room, and no gap, while the card is hidden.
-                visible: progressCard.visible
+                visible: progressCard.controller.shown
 
                 SetupProgressCard {
                     id: progressCard

@@ -71,6 +71,9 @@ AppCard {
 
             objectName: "continueSetupButton"
             Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            topInset: 0
+            bottomInset: 0
             text: qsTr("Continue Setup")
             flat: true
             onClicked: card.continueSetup(controller.setupStatus)

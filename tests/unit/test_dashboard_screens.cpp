@@ -58,6 +58,7 @@ private slots:
     void loadedTabShowsFiguresAndActivity();
     void errorViewRetriesTheFullLoad();
     void f5RefreshesKeepingThePage();
+    void progressCardOpensTheWizardAndChecksAgain();
     void startUpCheckOpensWizardOnlyWhenPending_data();
     void startUpCheckOpensWizardOnlyWhenPending();
 };
@@ -287,6 +288,37 @@ void TestDashboardScreens::f5RefreshesKeepingThePage()
     QCOMPARE(f.portal.portal.requestsFor(kDashboard).size(), before + 2);
     // The page stayed: the same greeting item, never the placeholder.
     QCOMPARE(f.shown(QStringLiteral("greeting")).front(), greeting);
+}
+
+void TestDashboardScreens::progressCardOpensTheWizardAndChecksAgain()
+{
+    ShellFixture f;
+    // Without onboarding_complete the home screen opens nothing, but the card shows.
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"progress": "1 of 4 steps", "progress_percent": 25,
+        "steps": {"store_name": true}})"));
+    f.portal.portal.on(kDashboard, FakeReply::success(kDashboardData));
+    QVERIFY(f.openSignedIn());
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = f.shell.findItem(QStringLiteral("setupProgressCard"))) && card->isVisible());
+    QCOMPARE(f.shell.findItem(QStringLiteral("setupProgressText"))->property("text").toString(),
+             QStringLiteral("1 of 4 steps"));
+    QCOMPARE(f.shell.findItem(QStringLiteral("setupProgressBar"))->property("value").toDouble(), 0.25);
+    const int dashboardRequests = f.portal.portal.requestsFor(kDashboard).size();
+    const int checks = f.portal.portal.requestsFor(kSetup).size();
+
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("continueSetupButton")));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("setupWizardScreen")));
+    // The card handed on its status: the name step is done, so Design comes first.
+    QCOMPARE(f.shell.screen()->property("controller").value<QObject *>()->property("currentStep").toInt(), 1);
+
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": true})"));
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("skipButton")));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QTRY_COMPARE(f.portal.portal.requestsFor(kSetup).size(), checks + 1);
+    QTRY_VERIFY(!f.shell.findItem(QStringLiteral("setupProgressCard"))->isVisible());
+    // Only the card checks again; the dashboard is not refreshed for it.
+    QTest::qWait(50);
+    QCOMPARE(f.portal.portal.requestsFor(kDashboard).size(), dashboardRequests);
 }
 
 void TestDashboardScreens::startUpCheckOpensWizardOnlyWhenPending_data()

@@ -497,9 +497,14 @@ bool shootStore(const PortalSettings &settings, const QDir &out, const QString &
         QMetaObject::invokeMethod(wizard, "saveMargin");
         if (!atStep(4) || !shooter.shoot(QStringLiteral("wizard-5-launch")))
             return failed("the wizard did not reach its launch step");
-        QMetaObject::invokeMethod(wizard, "finishSetup", Q_ARG(bool, false));
-        if (!shooter.waitForScreen(QStringLiteral("homeScreen")))
-            return false;
+        // "Skip" leaves onboarding pending: the dashboard invites to finish it.
+        QMetaObject::invokeMethod(wizard, "skip");
+        if (!shooter.waitForScreen(QStringLiteral("homeScreen")) || !waitFor([&] {
+                QQuickItem *card = findItem(session.view.contentItem(), QStringLiteral("setupProgressCard"));
+                return card && card->isVisible();
+            })
+            || !shooter.shoot(QStringLiteral("dashboard-setup-progress")))
+            return failed("the setup-progress card did not show");
     }
     return true;
 }
