@@ -60,6 +60,8 @@ private slots:
     void sliderSync_data();
     void sliderSync();
     void storefrontSwitchRule();
+    void domainCardOpensOnlyWebAddresses_data();
+    void domainCardOpensOnlyWebAddresses();
 
     void productSwitchRollsBackOnFailure_data();
     void productSwitchRollsBackOnFailure();
@@ -150,6 +152,29 @@ void TestStoreCards::storefrontSwitchRule()
     QVERIFY(!StoreSettingsCardController::storefrontSwitchEnabled(false, false));
     QVERIFY(StoreSettingsCardController::storefrontSwitchEnabled(true, false));
     QVERIFY(StoreSettingsCardController::storefrontSwitchEnabled(false, true));
+}
+
+void TestStoreCards::domainCardOpensOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("bare host gets https") << "shop.nora.com" << "https://shop.nora.com";
+    QTest::newRow("http kept") << "http://nora.halvane.store/" << "http://nora.halvane.store/";
+    QTest::newRow("no host") << "https://" << "";
+    QTest::newRow("starts with http but no scheme") << "httpshop" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestStoreCards::domainCardOpensOnlyWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    StoreFixture f;
+    DomainSettingsCardController card;
+    card.openStoreUrl(address);
+    QCOMPARE(f.browser->opened.isEmpty() ? QString() : f.browser->opened.front().toString(), opened);
+    QVERIFY(!f.messages()->shown());
 }
 
 void TestStoreCards::productSwitchRollsBackOnFailure_data()
