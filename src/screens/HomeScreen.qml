@@ -28,10 +28,24 @@ FocusScope {
         id: controller
 
         onSignedOut: home.StackView.view.replace(null, Qt.resolvedUrl("LoginScreen.qml"))
+        onSetupWizardRequested: status => home.openSetupWizard(status, controller.setupWizardClosed)
         onUpdateAvailable: {
             updateDialog.message = controller.updateMessage
             updateDialog.open()
         }
+    }
+
+    // The setup wizard as a page over this screen; done(result) runs once it
+    // has been taken off the stack.
+    function openSetupWizard(setupStatus, done) {
+        const view = home.StackView.view
+        const page = view.push(Qt.resolvedUrl("SetupWizardScreen.qml"), {setupStatus: setupStatus})
+        page.finished.connect(result => {
+            if (view.currentItem === page)
+                view.pop()
+            done(result)
+        })
+        return page
     }
 
     UpdateDialog {
@@ -147,8 +161,8 @@ FocusScope {
     Component {
         id: dashboardTab
 
-        Item {
-            objectName: "dashboardTab"
+        DashboardTab {
+            onOpenSetupWizard: (status, done) => home.openSetupWizard(status, done)
         }
     }
     Component {

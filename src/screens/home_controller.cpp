@@ -1,5 +1,6 @@
 #include "home_controller.h"
 
+#include "api_service.h"
 #include "app_context.h"
 #include "auth_provider.h"
 #include "auto_update_service.h"
@@ -8,6 +9,7 @@
 #include "desktop_notification_service.h"
 #include "notification_service.h"
 #include "notifications_notifier.h"
+#include "setup_status.h"
 #include "store_settings_notifier.h"
 #include "tickets_notifier.h"
 #include "wallet_notifier.h"
@@ -64,6 +66,36 @@ void HomeController::loadAllData()
     static_cast<void>(stores->wallet()->load());
     static_cast<void>(stores->storeSettings()->load());
     static_cast<void>(stores->notifications()->load());
+    static_cast<void>(checkSetupWizard());
+}
+
+QCoro::Task<> HomeController::checkSetupWizard()
+{
+    const QPointer self(this);
+    QVariant status;
+    try {
+        const ApiService api(m_app->environment());
+        status = SetupStatus::toVariant(co_await api.getSetupStatus());
+    } catch (...) {
+        // No wizard and no message.
+        co_return;
+    }
+    if (!self || self->m_signedOut || status.typeId() != QMetaType::QVariantMap)
+        co_return;
+    const QVariantMap map = status.toMap();
+    // Only a boolean false opens it; missing, null or anything else does not.
+    if (SetupStatus::isFalse(map.value(QStringLiteral("onboarding_complete"))))
+        emit setupWizardRequested(map);
+}
+
+void HomeController::setupWizardClosed(const QString &result)
+{
+    if (!m_app)
+        return;
+    if (result == QLatin1String("wallet"))
+        selectTab(WalletTab);
+    static_cast<void>(m_app->stores()->dashboard()->refresh());
+    static_cast<void>(m_app->stores()->storeSettings()->refresh());
 }
 
 // A click on a toast selects the tab of its type while this screen is shown;

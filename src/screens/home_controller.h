@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -42,6 +43,9 @@ public:
     Q_INVOKABLE void logout();
     // "Update Now": the offered installer in the system browser.
     Q_INVOKABLE void downloadUpdate();
+    // The setup wizard opened by the start-up check has closed: "wallet"
+    // selects the Wallet tab; the dashboard and store settings refresh.
+    Q_INVOKABLE void setupWizardClosed(const QString &result);
 
     [[nodiscard]] int selectedTab() const { return m_selectedTab; }
     [[nodiscard]] QString title() const { return titleFor(m_selectedTab); }
@@ -57,6 +61,9 @@ signals:
     void signedOut();
     // A newer release is published: the screen asks whether to get it.
     void updateAvailable();
+    // The store's first configuration is pending: open the wizard with this
+    // setup status and report its close through setupWizardClosed().
+    void setupWizardRequested(const QVariantMap &setupStatus);
 
 private:
     void loadAllData();
@@ -66,6 +73,7 @@ private:
     void setupPushNotifications();
     QCoro::Task<> runLogout();
     QCoro::Task<> checkForUpdate();
+    QCoro::Task<> checkSetupWizard();
 
     QPointer<AppContext> m_app;
     int m_selectedTab = DashboardTab;

@@ -31,6 +31,8 @@ FocusScope {
     property Component footer: null
     // Optional: placeholders above the placeholder cards while loading.
     property Component placeholderHeader: null
+    // Optional: a page's own loading placeholder instead of both.
+    property Component placeholder: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
     readonly property bool empty: loaded && list.count === 0
@@ -58,7 +60,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        active: states.shown === "loading"
+        active: states.shown === "loading" && !states.placeholder
         visible: active
         sourceComponent: states.placeholderHeader
     }
@@ -68,9 +70,15 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: placeholderTop.bottom
-        visible: states.shown === "loading"
+        visible: states.shown === "loading" && !states.placeholder
         itemCount: visible ? states.placeholderCount : 0
         itemHeight: states.placeholderHeight
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: states.shown === "loading" && states.placeholder !== null
+        sourceComponent: states.placeholder
     }
 
     Column {

@@ -11,6 +11,8 @@ Rectangle {
     property string subtitle
     // Extra controls at the right end, such as the notification bell.
     default property alias trailing: trailingRow.data
+    // False for a page that is left only through its own actions.
+    property bool showBack: true
 
     signal back
 
@@ -25,6 +27,8 @@ Rectangle {
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         glyph: "arrow_back"
+        visible: bar.showBack
+        width: bar.showBack ? 44 : 4
         accessibleName: qsTr("Back")
         onClicked: bar.back()
     }

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halvane
+
+// "Domain & URL": the store's address, the subdomain and custom-domain saves,
+// and the CNAME record a new custom domain needs.
+AppCard {
+    id: card
+
+    readonly property var settings: App.stores.storeSettings.state.settings
+    readonly property alias controller: controller
+
+    objectName: "domainSettingsCard"
+    implicitHeight: settings ? body.implicitHeight + 2 * padding : 0
+    visible: settings !== undefined && settings !== null
+
+    // The fields are filled once, from the first record the card sees.
+    onSettingsChanged: controller.initFromSettings(settings)
+    Component.onCompleted: controller.initFromSettings(settings)
+
+    DomainSettingsCardController {
+        id: controller
+    }
+
+    component SaveButton: PrimaryButton {
+        implicitHeight: 52
+        leftPadding: 16
+        rightPadding: 16
+        text: qsTr("Save")
+    }
+
+    ColumnLayout {
+        id: body
+
+        width: parent.width
+        spacing: 10
+
+        RowLayout {
+            spacing: 8
+
+            AppIcon {
+                glyph: "language"
+                color: AppTheme.accent
+            }
+            Text {
+                text: qsTr("Domain & URL")
+                color: AppTheme.onColour
+                font.pixelSize: 16
+                font.bold: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+        }
+
+        Text {
+            visible: card.settings ? card.settings.hasStoreUrl : false
+            text: qsTr("Store URL")
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 13
+        }
+        Row {
+            visible: card.settings ? card.settings.hasStoreUrl : false
+            spacing: 4
+
+            Text {
+                objectName: "domainStoreUrl"
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.settings ? card.settings.storeUrl : ""
+                color: AppTheme.accent
+                font.pixelSize: 14
+                font.underline: true
+                Accessible.role: Accessible.Link
+                Accessible.name: text
+
+                TapHandler {
+                    onTapped: controller.openStoreUrl(card.settings.fullStoreUrl)
+                    onLongPressed: controller.copyStoreUrl(card.settings.fullStoreUrl)
+                }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: controller.copyStoreUrl(card.settings.fullStoreUrl)
+                }
+            }
+            IconButton {
+                objectName: "copyDomainUrlButton"
+                glyph: "content_copy"
+                iconColor: AppTheme.secondaryGrey
+                accessibleName: qsTr("Copy store URL")
+                onClicked: controller.copyStoreUrl(card.settings.fullStoreUrl)
+            }
+        }
+
+        Text {
+            text: qsTr("Subdomain")
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 13
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            AppTextField {
+                id: subdomainField
+
+                objectName: "subdomainField"
+                Layout.fillWidth: true
+                hint: qsTr("mystore")
+                text: controller.subdomainField
+                onTextChanged: controller.subdomainField = text
+                onAccepted: controller.saveSubdomain()
+            }
+            SaveButton {
+                objectName: "saveSubdomainButton"
+                Layout.alignment: Qt.AlignTop
+                busy: controller.savingSubdomain
+                enabled: !controller.savingSubdomain
+                Accessible.name: qsTr("Save subdomain")
+                onClicked: controller.saveSubdomain()
+            }
+        }
+        Text {
+            objectName: "subdomainPreview"
+            text: controller.subdomainPreview
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 12
+        }
+
+        Text {
+            text: qsTr("Custom Domain")
+            color: AppTheme.secondaryGrey
+            font.pixelSize: 13
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            AppTextField {
+                objectName: "customDomainField"
+                Layout.fillWidth: true
+                hint: qsTr("shop.example.com")
+                text: controller.customDomainField
+                onTextChanged: controller.customDomainField = text
+                onAccepted: controller.saveCustomDomain()
+            }
+            SaveButton {
+                objectName: "saveCustomDomainButton"
+                Layout.alignment: Qt.AlignTop
+                busy: controller.savingCustomDomain
+                enabled: !controller.savingCustomDomain
+                Accessible.name: qsTr("Save custom domain")
+                onClicked: controller.saveCustomDomain()
+            }
+        }
+
+        Rectangle {
+            objectName: "dnsBox"
+            Layout.fillWidth: true
+            visible: controller.dnsTarget !== ""
+            implicitHeight: dns.implicitHeight + 24
+            radius: 8
+            color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.12)
+            border.width: 1
+            border.color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.4)
+
+            Column {
+                id: dns
+
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 4
+
+                Text {
+                    text: qsTr("DNS Setup Required")
+                    color: AppTheme.infoBlue
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+                Text {
+                    text: qsTr("Add this CNAME record:")
+                    color: AppTheme.onColour
+                    font.pixelSize: 13
+                }
+                Text {
+                    text: qsTr("Type: CNAME")
+                    color: AppTheme.onColour
+                    font.pixelSize: 13
+                }
+                Text {
+                    objectName: "dnsHost"
+                    text: qsTr("Host: ") + controller.dnsHost
+                    color: AppTheme.onColour
+                    font.pixelSize: 13
+                }
+                TapScale {
+                    objectName: "dnsTargetLine"
+                    width: targetRow.implicitWidth
+                    height: targetRow.implicitHeight
+                    accessibleName: qsTr("Copy CNAME target")
+                    onTapped: controller.copyDnsTarget()
+
+                    Row {
+                        id: targetRow
+
+                        spacing: 6
+
+                        Text {
+                            text: qsTr("Target: ")
+                            color: AppTheme.onColour
+                            font.pixelSize: 13
+                        }
+                        Text {
+                            objectName: "dnsTarget"
+                            text: controller.dnsTarget
+                            color: AppTheme.accent
+                            font.pixelSize: 13
+                        }
+                        AppIcon {
+                            glyph: "content_copy"
+                            size: 14
+                            color: AppTheme.accent
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

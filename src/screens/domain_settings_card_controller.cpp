@@ -1,0 +1,151 @@
+#include "domain_settings_card_controller.h"
+
+#include "api_exception.h"
+#include "api_service.h"
+#include "app_context.h"
+#include "store_links.h"
+#include "store_settings_notifier.h"
+
+DomainSettingsCardController::DomainSettingsCardController(QObject *parent)
+    : QObject(parent)
+    , m_app(AppContext::current())
+{
+}
+
+void DomainSettingsCardController::setSubdomainField(const QString &text)
+{
+    if (text == m_subdomain)
+        return;
+    m_subdomain = text;
+    emit fieldsChanged();
+}
+
+void DomainSettingsCardController::setCustomDomainField(const QString &text)
+{
+    if (text == m_customDomain)
+        return;
+    m_customDomain = text;
+    emit fieldsChanged();
+}
+
+QString DomainSettingsCardController::storefrontSuffix() const
+{
+    return m_app ? m_app->environment()->settings().storefrontSuffix() : QString();
+}
+
+QString DomainSettingsCardController::subdomainPreview() const
+{
+    return (m_subdomain.isEmpty() ? QStringLiteral("mystore") : m_subdomain) + storefrontSuffix();
+}
+
+QString DomainSettingsCardController::subdomainFill(const StoreSettings &settings)
+{
+    const QString address = settings.storeUrl();
+    const QString suffix = settings.storefrontSuffix();
+    if (!suffix.isEmpty() && address.endsWith(suffix))
+        return address.chopped(suffix.size());
+    return settings.subdomain();
+}
+
+void DomainSettingsCardController::initFromSettings(const QVariant &value)
+{
+    if (m_fieldsFilled || !value.canConvert<StoreSettings>() || !value.isValid())
+        return;
+    const auto settings = value.value<StoreSettings>();
+    m_fieldsFilled = true;
+    const QString subdomain = subdomainFill(settings);
+    if (!subdomain.isEmpty())
+        m_subdomain = subdomain;
+    if (const QString custom = settings.customDomain().value_or(QString()); !custom.isEmpty())
+        m_customDomain = custom;
+    emit fieldsChanged();
+}
+
+void DomainSettingsCardController::saveSubdomain()
+{
+    const QString subdomain = m_subdomain.trimmed().toLower();
+    if (subdomain.isEmpty() || !m_app || m_savingSubdomain)
+        return;
+    static_cast<void>(runSaveSubdomain(subdomain));
+}
+
+QCoro::Task<> DomainSettingsCardController::runSaveSubdomain(QString subdomain)
+{
+    const QPointer self(this);
+    m_savingSubdomain = true;
+    emit busyChanged();
+    const ApiService api(m_app->environment());
+    try {
+        co_await api.updateSubdomain(subdomain);
+        if (self && self->m_app) {
+            static_cast<void>(self->m_app->stores()->storeSettings()->refresh());
+            self->m_app->messages()->showSuccess(QStringLiteral("Subdomain updated"));
+        }
+    } catch (const ApiException &error) {
+        if (self && self->m_app)
+            self->m_app->messages()->showError(error.message());
+    } catch (...) {
+        // Network and time-out failures end silently here.
+    }
+    if (!self)
+        co_return;
+    m_savingSubdomain = false;
+    emit busyChanged();
+}
+
+void DomainSettingsCardController::saveCustomDomain()
+{
+    if (!m_app || m_savingCustomDomain)
+        return;
+    static_cast<void>(runSaveCustomDomain(m_customDomain.trimmed()));
+}
+
+QCoro::Task<> DomainSettingsCardController::runSaveCustomDomain(QString domain)
+{
+    const QPointer self(this);
+    m_savingCustomDomain = true;
+    emit busyChanged();
+    const ApiService api(m_app->environment());
+    try {
+        const Json answer = co_await api.updateCustomDomain(domain);
+        if (self && self->m_app) {
+            const Json *target = answer.is_object() ? valueOf(answer, "cname_target") : nullptr;
+            self->m_dnsTarget = target && target->is_string() ? QString::fromStdString(target->get<std::string>())
+                                                              : QString();
+            emit self->dnsTargetChanged();
+            static_cast<void>(self->m_app->stores()->storeSettings()->refresh());
+            self->m_app->messages()->showSuccess(domain.isEmpty() ? QStringLiteral("Custom domain removed")
+                                                                  : QStringLiteral("Custom domain set"));
+        }
+    } catch (const ApiException &error) {
+        if (self && self->m_app)
+            self->m_app->messages()->showError(error.message());
+    } catch (...) {
+        // Network and time-out failures end silently here.
+    }
+    if (!self)
+        co_return;
+    m_savingCustomDomain = false;
+    emit busyChanged();
+}
+
+void DomainSettingsCardController::openStoreUrl(const QString &fullStoreUrl)
+{
+    StoreLinks::open(m_app, StoreLinks::withScheme(fullStoreUrl));
+}
+
+void DomainSettingsCardController::copyStoreUrl(const QString &fullStoreUrl)
+{
+    if (fullStoreUrl.isEmpty() || !m_app)
+        return;
+    StoreLinks::copy(fullStoreUrl);
+    m_app->messages()->showNeutral(QStringLiteral("URL copied"));
+}
+
+void DomainSettingsCardController::copyDnsTarget()
+{
+    if (m_dnsTarget.isEmpty() || !m_app)
+        return;
+    StoreLinks::copy(m_dnsTarget);
+    m_app->messages()->showNeutral(QStringLiteral("CNAME target copied"));
+}

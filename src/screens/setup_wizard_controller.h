@@ -1,0 +1,115 @@
+#pragma once
+
+// The setup wizard's five steps (Brand, Design, Products, Pricing, Launch):
+// each save goes to the portal itself and moves on only when it succeeded;
+// the wizard ends with "wallet" or with no result through finished().
+// Answers that arrive after the wizard closed change nothing.
+
+#include "json_coercion.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class AppContext;
+
+class SetupWizardController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The setup status as the portal sent it; setting it picks the first step.
+    Q_PROPERTY(QVariantMap setupStatus READ setupStatus WRITE setSetupStatus NOTIFY setupStatusChanged)
+    Q_PROPERTY(int currentStep READ currentStep NOTIFY currentStepChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool loadingProducts READ loadingProducts NOTIFY productsChanged)
+    Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+    Q_PROPERTY(bool allProductsActive READ allProductsActive NOTIFY productsChanged)
+    Q_PROPERTY(QString initialName READ initialName NOTIFY setupStatusChanged)
+    Q_PROPERTY(QString initialSubdomain READ initialSubdomain NOTIFY setupStatusChanged)
+    Q_PROPERTY(QString selectedPrimary READ selectedPrimary NOTIFY colorsChanged)
+    Q_PROPERTY(QString selectedSecondary READ selectedSecondary NOTIFY colorsChanged)
+    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY marginChanged)
+    Q_PROPERTY(QString marginText READ marginText NOTIFY marginChanged)
+    Q_PROPERTY(QString costText READ costText CONSTANT)
+    Q_PROPERTY(QString clientPriceText READ clientPriceText NOTIFY marginChanged)
+    Q_PROPERTY(QString storefrontSuffix READ storefrontSuffix CONSTANT)
+
+public:
+    enum Step { Brand = 0, Design = 1, Products = 2, Pricing = 3, Launch = 4 };
+    Q_ENUM(Step)
+
+    explicit SetupWizardController(QObject *parent = nullptr);
+
+    [[nodiscard]] QVariantMap setupStatus() const { return m_status; }
+    void setSetupStatus(const QVariantMap &status);
+    [[nodiscard]] int currentStep() const { return m_step; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
+    [[nodiscard]] QVariantList products() const;
+    [[nodiscard]] bool allProductsActive() const;
+    [[nodiscard]] QString initialName() const;
+    [[nodiscard]] QString initialSubdomain() const;
+    [[nodiscard]] QString selectedPrimary() const { return m_primary; }
+    [[nodiscard]] QString selectedSecondary() const { return m_secondary; }
+    [[nodiscard]] static QVariantList presets();
+    [[nodiscard]] double margin() const { return m_margin; }
+    void setMargin(double margin);
+    [[nodiscard]] QString marginText() const;
+    [[nodiscard]] static QString costText();
+    [[nodiscard]] QString clientPriceText() const;
+    [[nodiscard]] QString storefrontSuffix() const;
+
+    // Loads the product list once, when the wizard opens.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void saveBrand(const QString &name, const QString &subdomain);
+    Q_INVOKABLE void selectPreset(int index);
+    Q_INVOKABLE void saveColors();
+    Q_INVOKABLE void toggleProduct(int index, bool active);
+    Q_INVOKABLE void toggleAllProducts(bool active);
+    Q_INVOKABLE void nextFromProducts();
+    Q_INVOKABLE void saveMargin();
+    Q_INVOKABLE void back();
+    // "Add Funds & Activate Store" (wallet) or "Skip for now": onboarding is
+    // completed, a failure ignored, then the wizard closes.
+    Q_INVOKABLE void finishSetup(bool fundWallet);
+    // "Skip": closes at once, sending nothing.
+    Q_INVOKABLE void skip();
+
+signals:
+    void setupStatusChanged();
+    void currentStepChanged();
+    void savingChanged();
+    void productsChanged();
+    void colorsChanged();
+    void marginChanged();
+    // The wizard closes with "wallet" or an empty result.
+    void finished(const QString &result);
+
+private:
+    void setStep(int step);
+    void setSaving(bool saving);
+    void fail(const std::exception_ptr &error);
+    QCoro::Task<> loadProducts();
+    QCoro::Task<> runSaveBrand(QString name, QString subdomain);
+    QCoro::Task<> runSaveColors();
+    QCoro::Task<> runSaveMargin();
+    QCoro::Task<> sendToggle(QString key, bool active);
+    QCoro::Task<> runFinish(bool fundWallet);
+
+    QPointer<AppContext> m_app;
+    QVariantMap m_status;
+    int m_step = Brand;
+    bool m_saving = false;
+    bool m_loadingProducts = true;
+    bool m_started = false;
+    bool m_finishing = false;
+    QList<Json> m_products;
+    QString m_primary = QStringLiteral("#111827");
+    QString m_secondary = QStringLiteral("#1e293b");
+    double m_margin = 20;
+};

@@ -1,0 +1,191 @@
+#include "store_settings_card_controller.h"
+
+#include "api_service.h"
+#include "app_context.h"
+#include "store_links.h"
+#include "store_presets.h"
+#include "store_settings_notifier.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kMinMargin = 20;
+constexpr double kMaxMargin = 200;
+} // namespace
+
+StoreSettingsCardController::StoreSettingsCardController(QObject *parent)
+    : QObject(parent)
+    , m_app(AppContext::current())
+{
+}
+
+void StoreSettingsCardController::setSliderValue(double value)
+{
+    if (qFuzzyCompare(value, m_sliderValue))
+        return;
+    m_sliderValue = value;
+    emit sliderValueChanged();
+}
+
+QString StoreSettingsCardController::sliderText() const
+{
+    return QString::number(std::lround(m_sliderValue)) + QLatin1Char('%');
+}
+
+QVariantList StoreSettingsCardController::products() const
+{
+    return StorePresets::productVariants(m_products, StorePresets::ActiveReading::Loose);
+}
+
+QVariantList StoreSettingsCardController::currencies()
+{
+    QVariantList list;
+    for (const Currency &currency : StorePresets::currencies())
+        list.append(QVariantMap{{QStringLiteral("code"), currency.code}, {QStringLiteral("symbol"), currency.symbol}});
+    return list;
+}
+
+void StoreSettingsCardController::start()
+{
+    if (m_started || !m_app)
+        return;
+    m_started = true;
+    static_cast<void>(loadProducts());
+}
+
+QCoro::Task<> StoreSettingsCardController::loadProducts()
+{
+    const QPointer self(this);
+    const ApiService api(m_app->environment());
+    QList<Json> products;
+    try {
+        products = co_await api.getProducts();
+    } catch (...) {
+        // "No products available".
+    }
+    if (!self)
+        co_return;
+    m_products = products;
+    m_loadingProducts = false;
+    emit productsChanged();
+}
+
+void StoreSettingsCardController::syncSlider(double storedMargin)
+{
+    if (storedMargin < kMinMargin)
+        return;
+    const double target = std::min(storedMargin, kMaxMargin);
+    if (std::abs(m_sliderValue - target) > 1)
+        setSliderValue(target);
+}
+
+void StoreSettingsCardController::releaseSlider()
+{
+    if (m_app)
+        static_cast<void>(m_app->stores()->storeSettings()->updateProfitMargin(std::lround(m_sliderValue)));
+}
+
+void StoreSettingsCardController::toggleProduct(int index, bool active)
+{
+    if (index < 0 || index >= m_products.size() || !m_app || !m_products.at(index).is_object())
+        return;
+    m_products[index]["is_active"] = active;
+    emit productsChanged();
+    const QString key = StorePresets::readProduct(m_products.at(index), StorePresets::ActiveReading::Loose).key;
+    static_cast<void>(sendToggle(index, key, active));
+}
+
+QCoro::Task<> StoreSettingsCardController::sendToggle(int index, QString key, bool active)
+{
+    const QPointer self(this);
+    const ApiService api(m_app->environment());
+    try {
+        co_await api.toggleProduct(key, active);
+    } catch (...) {
+        if (!self)
+            co_return;
+        // The list is fetched once per card, so the index still names the product.
+        if (index < m_products.size() && m_products.at(index).is_object()) {
+            m_products[index]["is_active"] = !active;
+            emit productsChanged();
+        }
+        if (m_app)
+            m_app->messages()->showError(errorText(std::current_exception()));
+    }
+}
+
+void StoreSettingsCardController::pickCurrency(int index)
+{
+    const QList<Currency> &table = StorePresets::currencies();
+    if (index < 0 || index >= table.size() || !m_app)
+        return;
+    static_cast<void>(m_app->stores()->storeSettings()->updateCurrency(table.at(index).code, table.at(index).symbol));
+}
+
+void StoreSettingsCardController::toggleStorefront(bool enabled)
+{
+    if (m_app)
+        static_cast<void>(m_app->stores()->storeSettings()->toggleStorefront(enabled));
+}
+
+void StoreSettingsCardController::toggleSupportChat(bool enabled)
+{
+    if (m_app)
+        static_cast<void>(m_app->stores()->storeSettings()->toggleSupportChat(enabled));
+}
+
+bool StoreSettingsCardController::storefrontSwitchEnabled(bool stripeConnected, bool storefrontActive)
+{
+    return stripeConnected || storefrontActive;
+}
+
+void StoreSettingsCardController::openAutoLogin()
+{
+    if (m_app && !m_openingPanel)
+        static_cast<void>(runOpenAutoLogin());
+}
+
+QCoro::Task<> StoreSettingsCardController::runOpenAutoLogin()
+{
+    const QPointer self(this);
+    m_openingPanel = true;
+    emit openingPanelChanged();
+    const ApiService api(m_app->environment());
+    try {
+        const QString address = co_await api.getAutoLoginUrl(QStringLiteral("branding"));
+        if (self && !address.isEmpty())
+            StoreLinks::open(self->m_app, address);
+    } catch (...) {
+        if (self && self->m_app)
+            self->m_app->messages()->showError(errorText(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_openingPanel = false;
+    emit openingPanelChanged();
+}
+
+QString StoreSettingsCardController::fullStoreUrl() const
+{
+    if (!m_app)
+        return {};
+    const auto &settings = m_app->stores()->storeSettings()->state().settings;
+    return settings ? settings->fullStoreUrl() : QString();
+}
+
+void StoreSettingsCardController::openStoreUrl()
+{
+    StoreLinks::open(m_app, fullStoreUrl());
+}
+
+void StoreSettingsCardController::copyStoreUrl()
+{
+    const QString address = fullStoreUrl();
+    if (address.isEmpty() || !m_app)
+        return;
+    StoreLinks::copy(address);
+    m_app->messages()->showNeutral(QStringLiteral("Store URL copied to clipboard"));
+}

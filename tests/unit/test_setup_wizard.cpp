@@ -1,0 +1,457 @@
+// The setup wizard: its first step from "steps", the initial values taken
+// from the setup status (with their fallbacks), the pricing example, each
+// save against the scripted portal (success, portal message, connection
+// error, an answer after the wizard closed), the product switches, the two
+// ways to finish, and the real wizard over the home screen ("wallet" lands
+// on the Wallet tab; Enter in a field saves the brand).
+
+#include "setup_status.h"
+#include "setup_wizard_controller.h"
+#include "shell_fixture.h"
+#include "store_fixture.h"
+#include "store_presets.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kName = QStringLiteral("halvane_mobile_update_store_name");
+const QString kSubdomain = QStringLiteral("halvane_mobile_update_subdomain");
+const QString kColors = QStringLiteral("halvane_mobile_update_colors");
+const QString kMargin = QStringLiteral("halvane_mobile_update_profit_margin");
+const QString kProducts = QStringLiteral("halvane_mobile_get_products");
+const QString kToggle = QStringLiteral("halvane_mobile_toggle_product");
+const QString kComplete = QStringLiteral("halvane_mobile_complete_onboarding");
+const QString kSetup = QStringLiteral("halvane_mobile_get_setup_status");
+const QString kDashboard = QStringLiteral("halvane_mobile_dashboard");
+
+QVariantMap statusFrom(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object().toVariantMap();
+}
+
+// The store settings are re-read after a name change.
+const FakeReply kSettingsReply = FakeReply::success(R"({"store_settings": {"portal_name": "x"}})");
+
+const QByteArray kThreeProducts = R"({"products": [
+    {"key": "vpn", "name": "VPN", "is_active": true},
+    {"product_key": "crm", "product_name": "CRM", "is_active": "1"},
+    {"key": "web_hosting", "is_active": 1}]})";
+
+} // namespace
+
+class TestSetupWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startStep_data();
+    void startStep();
+    void initialValues_data();
+    void initialValues();
+    void clientPrice_data();
+    void clientPrice();
+    void productActiveReadings_data();
+    void productActiveReadings();
+
+    void saveBrand_data();
+    void saveBrand();
+    void blankBrandFieldsSendNothing_data();
+    void blankBrandFieldsSendNothing();
+    void otherSaves_data();
+    void otherSaves();
+    void answerAfterCloseChangesNothing();
+    void portalColoursAreSentBackUnchanged();
+    void productSwitches();
+    void finishing_data();
+    void finishing();
+
+    void walletResultLandsOnTheWalletTab();
+};
+
+void TestSetupWizard::startStep_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("no steps") << QByteArray("{}") << 0;
+    QTest::newRow("name and colours done") << QByteArray(
+        R"({"steps": {"store_name": true, "color_scheme": true, "products_selected": false}})") << 2;
+    QTest::newRow("all four done") << QByteArray(R"({"steps": {"store_name": true, "color_scheme": true,
+        "products_selected": true, "profit_margin_set": true}})") << 0;
+    QTest::newRow("a 1 is not done") << QByteArray(R"({"steps": {"store_name": 1}})") << 0;
+    QTest::newRow("pricing left") << QByteArray(R"({"steps": {"store_name": true, "color_scheme": true,
+        "products_selected": true}})") << 3;
+    QTest::newRow("steps not an object") << QByteArray(R"({"steps": [true, true]})") << 0;
+}
+
+void TestSetupWizard::startStep()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(int, step);
+    QCOMPARE(SetupStatus::startStep(statusFrom(status)), step);
+    StoreFixture f;
+    SetupWizardController wizard;
+    wizard.setSetupStatus(statusFrom(status));
+    QCOMPARE(wizard.currentStep(), step);
+}
+
+void TestSetupWizard::initialValues_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QString>("marginText");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("nothing") << QByteArray("{}") << "20%" << "#111827" << "";
+    QTest::newRow("250 capped") << QByteArray(R"({"store_settings": {"profit_margin": 250}})") << "200%"
+                                << "#111827" << "";
+    QTest::newRow("10 raised") << QByteArray(R"({"store_settings": {"profit_margin": 10}})") << "20%" << "#111827"
+                               << "";
+    QTest::newRow("margin as text") << QByteArray(R"({"store_settings": {"profit_margin": "45"}})") << "20%"
+                                    << "#111827" << "";
+    QTest::newRow("values") << QByteArray(R"({"store_settings": {"profit_margin": 33, "primary_color": "#0369a1",
+        "portal_name": "TechHub"}})") << "33%" << "#0369a1" << "TechHub";
+    QTest::newRow("store_settings not an object") << QByteArray(R"({"store_settings": "x"})") << "20%" << "#111827"
+                                                  << "";
+}
+
+void TestSetupWizard::initialValues()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(QString, marginText);
+    QFETCH(QString, primary);
+    QFETCH(QString, name);
+    StoreFixture f;
+    SetupWizardController wizard;
+    wizard.setSetupStatus(statusFrom(status));
+    QCOMPARE(wizard.marginText(), marginText);
+    QCOMPARE(wizard.selectedPrimary(), primary);
+    QCOMPARE(wizard.initialName(), name);
+}
+
+void TestSetupWizard::clientPrice_data()
+{
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<QString>("price");
+
+    QTest::newRow("20") << 20.0 << "$12.00";
+    QTest::newRow("33") << 33.0 << "$13.30";
+    QTest::newRow("200") << 200.0 << "$30.00";
+}
+
+void TestSetupWizard::clientPrice()
+{
+    QFETCH(double, margin);
+    QFETCH(QString, price);
+    StoreFixture f;
+    SetupWizardController wizard;
+    wizard.setMargin(margin);
+    QCOMPARE(wizard.costText(), QStringLiteral("$10.00"));
+    QCOMPARE(wizard.clientPriceText(), price);
+}
+
+void TestSetupWizard::productActiveReadings_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("cardActive");
+    QTest::addColumn<bool>("wizardActive");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("true") << QByteArray(R"({"key": "vpn", "is_active": true})") << true << true << "vpn";
+    QTest::newRow("number 1") << QByteArray(R"({"key": "vpn", "is_active": 1})") << true << false << "vpn";
+    QTest::newRow("text 1") << QByteArray(R"({"key": "vpn", "is_active": "1"})") << true << false << "vpn";
+    QTest::newRow("text true") << QByteArray(R"({"key": "vpn", "is_active": "true"})") << false << false << "vpn";
+    QTest::newRow("missing") << QByteArray(R"({"product_key": "crm", "product_name": "CRM"})") << false << false
+                             << "CRM";
+    QTest::newRow("number 2") << QByteArray(R"({"key": "a", "name": "A", "is_active": 2})") << false << false
+                              << "A";
+    QTest::newRow("not an object") << QByteArray(R"("vpn")") << false << false << "";
+}
+
+void TestSetupWizard::productActiveReadings()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, cardActive);
+    QFETCH(bool, wizardActive);
+    QFETCH(QString, name);
+    const Json json = Json::parse(entry.toStdString());
+    const ProductEntry card = StorePresets::readProduct(json, StorePresets::ActiveReading::Loose);
+    const ProductEntry wizard = StorePresets::readProduct(json, StorePresets::ActiveReading::StrictTrue);
+    QCOMPARE(card.active, cardActive);
+    QCOMPARE(wizard.active, wizardActive);
+    QCOMPARE(card.name, name);
+}
+
+void TestSetupWizard::saveBrand_data()
+{
+    QTest::addColumn<FakeReply>("nameReply");
+    QTest::addColumn<FakeReply>("subdomainReply");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("subdomainRequests");
+
+    QTest::newRow("both saved") << FakeReply::success() << FakeReply::success() << 1 << "" << 1;
+    QTest::newRow("subdomain refused") << FakeReply::success() << FakeReply::failure("This subdomain is taken") << 0
+                                       << "This subdomain is taken" << 1;
+    QTest::newRow("name refused: subdomain not sent") << FakeReply::failure("Name too long") << FakeReply::success()
+                                                      << 0 << "Name too long" << 0;
+}
+
+void TestSetupWizard::saveBrand()
+{
+    QFETCH(FakeReply, nameReply);
+    QFETCH(FakeReply, subdomainReply);
+    QFETCH(int, step);
+    QFETCH(QString, message);
+    QFETCH(int, subdomainRequests);
+    StoreFixture f;
+    f.fake().on(kName, nameReply);
+    f.fake().on(kDashboard, kSettingsReply);
+    f.fake().on(kSubdomain, subdomainReply);
+    SetupWizardController wizard;
+    QSignalSpy saving(&wizard, &SetupWizardController::savingChanged);
+
+    wizard.saveBrand(QStringLiteral("  TechHub "), QStringLiteral("  TechHub "));
+    QVERIFY(wizard.saving());
+    QTRY_VERIFY(!wizard.saving());
+    QCOMPARE(wizard.currentStep(), step);
+    QCOMPARE(f.messages()->text(), message);
+    QCOMPARE(f.sent(kName).front().field("portal_name"), QStringLiteral("TechHub"));
+    QCOMPARE(f.sent(kSubdomain).size(), subdomainRequests);
+    if (subdomainRequests > 0)
+        QCOMPARE(f.sent(kSubdomain).front().field("subdomain"), QStringLiteral("techhub"));
+}
+
+void TestSetupWizard::blankBrandFieldsSendNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subdomain");
+
+    QTest::newRow("blank name") << "   " << "shop";
+    QTest::newRow("empty subdomain") << "Shop" << "";
+}
+
+void TestSetupWizard::blankBrandFieldsSendNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subdomain);
+    StoreFixture f;
+    SetupWizardController wizard;
+    wizard.saveBrand(name, subdomain);
+    QVERIFY(!wizard.saving());
+    QCOMPARE(f.messages()->text(), QStringLiteral("Please fill in both fields"));
+    QCOMPARE(f.messages()->kind(), MessageCenter::Kind::Error);
+    QTest::qWait(20);
+    QVERIFY(f.fake().requests().isEmpty());
+}
+
+void TestSetupWizard::otherSaves_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("colours saved") << 1 << kColors << FakeReply::success() << false << 2 << false;
+    QTest::newRow("colours refused") << 1 << kColors << FakeReply::failure("Bad colour") << false << 1 << true;
+    QTest::newRow("colours, no connection") << 1 << kColors << FakeReply::success() << true << 1 << true;
+    QTest::newRow("margin saved") << 3 << kMargin << FakeReply::success() << false << 4 << false;
+    QTest::newRow("margin refused") << 3 << kMargin << FakeReply::failure("Margin too high") << false << 3 << true;
+}
+
+void TestSetupWizard::otherSaves()
+{
+    QFETCH(int, from);
+    QFETCH(QString, action);
+    QFETCH(FakeReply, reply);
+    QFETCH(bool, unreachable);
+    QFETCH(int, step);
+    QFETCH(bool, failed);
+    StoreFixture f;
+    if (unreachable) {
+        f.context.reset();
+        f.context.emplace(f.portal.unreachableEnvironment(), ShellSettings{}, f.browser);
+    }
+    f.fake().on(action, reply);
+    f.fake().on(kDashboard, kSettingsReply);
+    SetupWizardController wizard;
+    // The steps before it were saved already.
+    const QByteArray steps = from == 1 ? R"({"steps": {"store_name": true}})"
+                                       : R"({"steps": {"store_name": true, "color_scheme": true,
+                                            "products_selected": true}, "store_settings": {"profit_margin": 33}})";
+    wizard.setSetupStatus(statusFrom(steps));
+    QCOMPARE(wizard.currentStep(), from);
+    if (from == 1)
+        wizard.saveColors();
+    else
+        wizard.saveMargin();
+    QVERIFY(wizard.saving());
+    QTRY_VERIFY(!wizard.saving());
+    QCOMPARE(wizard.currentStep(), step);
+    QCOMPARE(f.messages()->shown(), failed);
+    if (failed && !unreachable)
+        QCOMPARE(f.messages()->text(), QString::fromUtf8(QJsonDocument::fromJson(reply.body).object()
+                                                             .value("data").toObject().value("message")
+                                                             .toString().toUtf8()));
+    if (!unreachable && action == kMargin)
+        QCOMPARE(f.sent(kMargin).front().field("profit_margin"), QStringLiteral("33"));
+}
+
+void TestSetupWizard::answerAfterCloseChangesNothing()
+{
+    StoreFixture f;
+    f.fake().on(kName, FakeReply::success().after(50ms));
+    f.fake().on(kDashboard, kSettingsReply);
+    f.fake().on(kSubdomain, FakeReply::success());
+    auto wizard = std::make_unique<SetupWizardController>();
+    wizard->saveBrand(QStringLiteral("Shop"), QStringLiteral("shop"));
+    wizard.reset();
+    QTRY_VERIFY(f.fake().repliesSent() >= 1);
+    QTest::qWait(50);
+    // Gone before the name was saved: the subdomain was never sent.
+    QVERIFY(f.sent(kSubdomain).isEmpty());
+    QVERIFY(!f.messages()->shown());
+}
+
+void TestSetupWizard::portalColoursAreSentBackUnchanged()
+{
+    StoreFixture f;
+    f.fake().on(kColors, FakeReply::success());
+    SetupWizardController wizard;
+    wizard.setSetupStatus(statusFrom(R"({"store_settings": {"primary_color": "teal", "secondary_color": "#ABCDEF"}})"));
+    // No preset matches.
+    for (const QVariant &preset : wizard.presets())
+        QVERIFY(preset.toMap().value("primary").toString() != wizard.selectedPrimary());
+    wizard.saveColors();
+    QTRY_COMPARE(f.sent(kColors).size(), 1);
+    QCOMPARE(f.sent(kColors).front().field("primary_color"), QStringLiteral("teal"));
+    QCOMPARE(f.sent(kColors).front().field("secondary_color"), QStringLiteral("#ABCDEF"));
+    // A swatch of such a text draws its fallback instead of failing.
+    QCOMPARE(StorePresets::hexColour(QStringLiteral("teal")), QColor(0x75, 0x75, 0x75));
+}
+
+void TestSetupWizard::productSwitches()
+{
+    StoreFixture f;
+    f.fake().on(kProducts, FakeReply::success(kThreeProducts));
+    f.fake().on(kToggle, FakeReply::failure("Unknown product"));
+    SetupWizardController wizard;
+    QVERIFY(wizard.loadingProducts());
+    wizard.start();
+    QTRY_VERIFY(!wizard.loadingProducts());
+    QCOMPARE(wizard.products().size(), 3);
+    // Only JSON true counts here.
+    QVERIFY(!wizard.allProductsActive());
+
+    wizard.toggleAllProducts(true);
+    QVERIFY(wizard.allProductsActive());
+    QTRY_COMPARE(f.sent(kToggle).size(), 3);
+    QStringList keys;
+    for (const RecordedRequest &request : f.sent(kToggle))
+        keys.append(request.field("product_key"));
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"crm", "vpn", "web_hosting"}));
+
+    wizard.toggleProduct(0, false);
+    QVERIFY(!wizard.allProductsActive());
+    QTRY_COMPARE(f.sent(kToggle).size(), 4);
+    QTest::qWait(30);
+    // Failures are ignored: no message, no rollback.
+    QVERIFY(!f.messages()->shown());
+    QVERIFY(!wizard.products().at(0).toMap().value("active").toBool());
+    wizard.nextFromProducts();
+    QCOMPARE(wizard.currentStep(), 3);
+}
+
+void TestSetupWizard::finishing_data()
+{
+    QTest::addColumn<bool>("fundWallet");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("wallet") << true << FakeReply::success() << "wallet";
+    QTest::newRow("wallet though completing failed") << true << FakeReply::failure("Oops") << "wallet";
+    QTest::newRow("skip for now") << false << FakeReply::success() << "";
+}
+
+void TestSetupWizard::finishing()
+{
+    QFETCH(bool, fundWallet);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, result);
+    StoreFixture f;
+    f.fake().on(kComplete, reply);
+    SetupWizardController wizard;
+    QSignalSpy finished(&wizard, &SetupWizardController::finished);
+    wizard.finishSetup(fundWallet);
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.front().front().toString(), result);
+    QCOMPARE(f.sent(kComplete).size(), 1);
+    QVERIFY(!f.messages()->shown());
+
+    // "Skip" sends nothing.
+    f.fake().clear();
+    finished.clear();
+    wizard.skip();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.front().front().toString(), QString());
+    QTest::qWait(20);
+    QVERIFY(f.fake().requests().isEmpty());
+}
+
+void TestSetupWizard::walletResultLandsOnTheWalletTab()
+{
+    ShellFixture f;
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": false, "steps": {"store_name": false}})"));
+    f.portal.portal.on(kName, FakeReply::success());
+    f.portal.portal.on(kDashboard, kSettingsReply);
+    f.portal.portal.on(kSubdomain, FakeReply::success());
+    f.portal.portal.on(kComplete, FakeReply::success());
+    QVERIFY(f.openSignedIn());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("setupWizardScreen")));
+    QQuickItem *wizard = f.shell.screen();
+    auto *controller = wizard->property("controller").value<SetupWizardController *>();
+    QVERIFY(controller);
+
+    // Enter in the subdomain field saves the brand.
+    QQuickItem *name = nullptr;
+    QTRY_VERIFY((name = f.shell.findItem(QStringLiteral("wizardNameField"))) != nullptr);
+    name->setProperty("text", QStringLiteral("TechHub"));
+    QQuickItem *subdomain = f.shell.findItem(QStringLiteral("wizardSubdomainField"));
+    subdomain->setProperty("text", QStringLiteral("techhub"));
+    subdomain->property("input").value<QQuickItem *>()->forceActiveFocus();
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QTRY_COMPARE(controller->currentStep(), 1);
+    QCOMPARE(f.portal.portal.requestsFor(kSubdomain).front().field("subdomain"), QStringLiteral("techhub"));
+
+    QTRY_VERIFY(f.shell.findItem(QStringLiteral("designStep")) != nullptr);
+    f.portal.portal.on(kColors, FakeReply::success());
+    controller->saveColors();
+    QTRY_COMPARE(controller->currentStep(), 2);
+    controller->nextFromProducts();
+    controller->setProperty("margin", 35.0);
+    f.portal.portal.on(kMargin, FakeReply::success());
+    controller->saveMargin();
+    QTRY_COMPARE(controller->currentStep(), 4);
+
+    const int dashboardRequests = f.portal.portal.requestsFor(kDashboard).size();
+    QQuickItem *addFunds = nullptr;
+    QTRY_VERIFY((addFunds = f.shell.findItem(QStringLiteral("addFundsButton"))) != nullptr);
+    QTRY_VERIFY(addFunds->isVisible());
+    click(f.shell.view(), addFunds);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QCOMPARE(f.shell.homeController()->property("selectedTab").toInt(), 3);
+    QCOMPARE(f.shell.homeController()->property("title").toString(), QStringLiteral("Wallet"));
+    QCOMPARE(f.portal.portal.requestsFor(kComplete).size(), 1);
+    QTRY_COMPARE(f.portal.portal.requestsFor(kDashboard).size(), dashboardRequests + 2);
+}
+
+QTEST_MAIN(TestSetupWizard)
+#include "test_setup_wizard.moc"
