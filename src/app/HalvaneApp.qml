@@ -59,11 +59,17 @@ Item {
         onTapped: root.goBack()
     }
 
+    Binding {
+        target: App
+        property: "navigationInset"
+        value: navigation.currentItem && navigation.currentItem.bottomBarHeight !== undefined
+               ? navigation.currentItem.bottomBarHeight : 0
+    }
+
     MessageBar {
         center: App.messages
         // Above whatever bar the page has at its bottom edge.
-        bottomInset: navigation.currentItem && navigation.currentItem.bottomBarHeight !== undefined
-                     ? navigation.currentItem.bottomBarHeight : 0
+        bottomInset: App.navigationInset
         z: 1000
     }
 }

@@ -26,6 +26,9 @@ class AppContext : public QObject
     Q_PROPERTY(MessageCenter *messages READ messages CONSTANT)
     // What the platform's task switcher may show; the window caption is the host's.
     Q_PROPERTY(QString title READ title CONSTANT)
+    // The height of the bar at the bottom edge of the page shown (the home
+    // screen's tabs), which message bars and sheets leave in view.
+    Q_PROPERTY(qreal navigationInset MEMBER m_navigationInset NOTIFY navigationInsetChanged)
 
 public:
     // Without an opener, addresses open in the system browser.
@@ -47,6 +50,9 @@ public:
     [[nodiscard]] DesktopGoogleAuth googleAuth() const;
     [[nodiscard]] static QString title() { return QStringLiteral("Halvane"); }
 
+signals:
+    void navigationInsetChanged();
+
 private:
     PortalEnvironmentPtr m_environment;
     ShellSettings m_timings;
@@ -54,4 +60,5 @@ private:
     ProviderContainer m_container;
     AppStores m_stores;
     MessageCenter m_messages;
+    qreal m_navigationInset = 0;
 };

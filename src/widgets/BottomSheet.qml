@@ -4,7 +4,9 @@ import Halvane
 
 // A modal sheet over the bottom of the window with a grab handle: it opens at
 // openFraction of the window's height and is dragged between minFraction and
-// maxFraction. Escape or a click outside closes it.
+// maxFraction. Escape or a click outside closes it. It stands on the page's
+// bottom bar (the home screen's tabs) and leaves it in view, undimmed: a
+// click there closes the sheet.
 Popup {
     id: sheet
 
@@ -21,10 +23,18 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     x: 0
     width: parent ? parent.width : 0
-    height: windowHeight * fraction
-    y: windowHeight - height
+    height: Math.min(windowHeight * fraction, windowHeight - App.navigationInset)
+    y: windowHeight - App.navigationInset - height
     padding: 0
     onAboutToShow: fraction = openFraction
+
+    Overlay.modal: Item {
+        Rectangle {
+            anchors.fill: parent
+            anchors.bottomMargin: App.navigationInset
+            color: Qt.rgba(0, 0, 0, 0.5)
+        }
+    }
 
     enter: Transition {}
     exit: Transition {}

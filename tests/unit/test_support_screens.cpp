@@ -118,6 +118,7 @@ private slots:
     void ticketListStates();
     void conversationByMouseAndKeyboard();
     void newTicketSheetKeepsItsTextsOnFailure();
+    void sheetLeavesTheTabBarInView();
     void closeFlowOnScreen();
     void closedTicketOffersNoReplyNorClose();
     void pullRefreshesWithoutLoading_data();
@@ -502,6 +503,28 @@ void TestSupportScreens::conversationByMouseAndKeyboard()
     f.portal.portal.on(kReply, replyEcho("lost words"));
     click(f.shell.view(), send);
     QTRY_COMPARE(f.shown("messageBubble").size(), 4);
+}
+
+void TestSupportScreens::sheetLeavesTheTabBarInView()
+{
+    SupportShell f;
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({})));
+    QVERIFY(f.openSupportTab());
+    click(f.shell.view(), f.item("newTicketButton"));
+    QObject *sheet = nullptr;
+    QTRY_VERIFY((sheet = f.popup("newTicketSheet")) && sheet->property("opened").toBool());
+
+    // The sheet stands on the tab bar and does not cover it.
+    QQuickItem *tab = f.item("tab0");
+    const qreal barTop = tab->parentItem()->mapToScene(QPointF(0, 0)).y();
+    const qreal sheetBottom = sheet->property("y").toReal() + sheet->property("height").toReal();
+    QVERIFY2(sheetBottom <= barTop + 0.5, qPrintable(QStringLiteral("%1 > %2").arg(sheetBottom).arg(barTop)));
+
+    // A click on a tab closes the sheet; the next one switches.
+    click(f.shell.view(), tab);
+    QTRY_VERIFY(!f.popup("newTicketSheet") || !f.popup("newTicketSheet")->property("visible").toBool());
+    click(f.shell.view(), tab);
+    QTRY_VERIFY(f.item("dashboardTab"));
 }
 
 void TestSupportScreens::newTicketSheetKeepsItsTextsOnFailure()
