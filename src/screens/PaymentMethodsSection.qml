@@ -140,8 +140,13 @@ Column {
                         Text {
                             objectName: "cardBrand"
                             anchors.centerIn: parent
-                            width: parent.width - 4
+                            width: parent.width - 8
+                            height: parent.height
                             horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            // A long brand name shrinks to fit before it is cut.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
                             elide: Text.ElideRight
                             text: row.card.brand
                             color: row.card.brandColor
