@@ -65,43 +65,21 @@ QCoro::Task<> PaymentMethodsController::fetch()
 void PaymentMethodsController::deleteCard(const QString &cardId)
 {
     if (m_api)
-        static_cast<void>(remove(cardId));
-}
-
-QCoro::Task<> PaymentMethodsController::remove(QString cardId)
-{
-    const QPointer self(this);
-    const ApiService api = *m_api;
-    std::exception_ptr failure;
-    try {
-        co_await api.deleteCard(cardId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_app)
-        co_return;
-    if (failure) {
-        m_app->messages()->showError(errorText(failure));
-        co_return;
-    }
-    m_app->messages()->show(QStringLiteral("Card removed"), MessageCenter::Kind::Success,
-        static_cast<int>(kRemovedMessageDuration.count()));
-    loadCards();
+        static_cast<void>(change(m_api->deleteCard(cardId), QStringLiteral("Card removed")));
 }
 
 void PaymentMethodsController::setDefault(const QString &cardId)
 {
     if (m_api)
-        static_cast<void>(makeDefault(cardId));
+        static_cast<void>(change(m_api->setDefaultCard(cardId), QString()));
 }
 
-QCoro::Task<> PaymentMethodsController::makeDefault(QString cardId)
+QCoro::Task<> PaymentMethodsController::change(QCoro::Task<void> request, QString successMessage)
 {
     const QPointer self(this);
-    const ApiService api = *m_api;
     std::exception_ptr failure;
     try {
-        co_await api.setDefaultCard(cardId);
+        co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -110,6 +88,10 @@ QCoro::Task<> PaymentMethodsController::makeDefault(QString cardId)
     if (failure) {
         m_app->messages()->showError(errorText(failure));
         co_return;
+    }
+    if (!successMessage.isEmpty()) {
+        m_app->messages()->show(successMessage, MessageCenter::Kind::Success,
+            static_cast<int>(kRemovedMessageDuration.count()));
     }
     loadCards();
 }

@@ -42,8 +42,9 @@ signals:
 
 private:
     QCoro::Task<> fetch();
-    QCoro::Task<> remove(QString cardId);
-    QCoro::Task<> makeDefault(QString cardId);
+    // Awaits a change of the saved cards: its failure's text in a message
+    // bar, or the success message (if any) and a reload of the cards.
+    QCoro::Task<> change(QCoro::Task<void> request, QString successMessage);
 
     QPointer<AppContext> m_app;
     std::optional<ApiService> m_api;
