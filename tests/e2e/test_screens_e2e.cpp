@@ -129,6 +129,11 @@ void TestScreensE2e::registerSignOutAndSignInAgain()
     QVERIFY(s.shell.screen()->property("fadeIn").toBool());
     QCOMPARE(s.client.stored(QStringLiteral("auth_name")), QStringLiteral("Nora Reseller"));
 
+    // A new account meets its setup wizard over the home screen; "Skip" leaves it.
+    QVERIFY(s.shell.waitForScreen(QStringLiteral("setupWizardScreen"), 10'000));
+    QVERIFY(QMetaObject::invokeMethod(s.shell.find(QStringLiteral("skipButton")), "clicked"));
+    QVERIFY(s.shell.waitForScreen(kHome, 10'000));
+
     QVERIFY(QMetaObject::invokeMethod(s.shell.homeController(), "logout"));
     QVERIFY(s.shell.waitForScreen(kLogin, 10'000));
     QVERIFY(!s.client.hasStored(QStringLiteral("auth_token")));
