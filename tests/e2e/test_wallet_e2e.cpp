@@ -12,8 +12,6 @@
 #include <QQuickItem>
 #include <QUrlQuery>
 
-#include <utility>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -161,12 +159,7 @@ void TestWalletE2e::setDefaultAndDeleteCards()
     // A tap makes the Mastercard the default; the reloaded list says so. The
     // rows may still move while the list above them fills in: click once
     // the row has stopped.
-    QPoint lastSeen;
-    const auto rowAtRest = [&] {
-        const QPoint now = centreOf(s.cardRow(QStringLiteral("MASTERCARD")));
-        return std::exchange(lastSeen, now) == now;
-    };
-    QTRY_VERIFY(rowAtRest());
+    QVERIFY(waitUntilAtRest(s.cardRow(QStringLiteral("MASTERCARD"))));
     click(s.shell.view(), s.cardRow(QStringLiteral("MASTERCARD")));
     QTRY_VERIFY_WITH_TIMEOUT(s.isDefault(QStringLiteral("MASTERCARD")) && !s.isDefault(QStringLiteral("VISA")), 10'000);
 

@@ -9,6 +9,7 @@
 #include "halvane_application.h"
 #include "portal_fixture.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -17,6 +18,23 @@
 [[nodiscard]] inline QPoint centreOf(const QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// Waits until the item stays put for 100 ms: a page that is still filling
+// in moves what lies below, and a click aimed before that misses.
+[[nodiscard]] inline bool waitUntilAtRest(const QQuickItem *item, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPoint last = centreOf(item);
+    while (timer.elapsed() < timeoutMs) {
+        QTest::qWait(100);
+        const QPoint now = centreOf(item);
+        if (now == last)
+            return true;
+        last = now;
+    }
+    return false;
 }
 
 inline void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)

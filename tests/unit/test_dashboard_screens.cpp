@@ -306,7 +306,9 @@ void TestDashboardScreens::progressCardOpensTheWizardAndChecksAgain()
     const int dashboardRequests = f.portal.portal.requestsFor(kDashboard).size();
     const int checks = f.portal.portal.requestsFor(kSetup).size();
 
-    click(f.shell.view(), f.shell.findItem(QStringLiteral("continueSetupButton")));
+    QQuickItem *continueSetup = f.shell.findItem(QStringLiteral("continueSetupButton"));
+    QVERIFY(waitUntilAtRest(continueSetup));
+    click(f.shell.view(), continueSetup);
     QVERIFY(f.shell.waitForScreen(QStringLiteral("setupWizardScreen")));
     // The card handed on its status: the name step is done, so Design comes first.
     QCOMPARE(f.shell.screen()->property("controller").value<QObject *>()->property("currentStep").toInt(), 1);

@@ -506,6 +506,7 @@ void TestStoreCards::storeCardOnScreen()
 
     // Rename: click the name, type, Enter.
     QQuickItem *card = f.shell.findItem(QStringLiteral("storeSettingsCard"));
+    QVERIFY(waitUntilAtRest(nameButton));
     click(f.shell.view(), nameButton);
     QObject *dialog = nullptr;
     QTRY_VERIFY((dialog = card->findChild<QObject *>(QStringLiteral("storeNameDialog"))) != nullptr);
