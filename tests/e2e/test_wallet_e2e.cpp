@@ -82,7 +82,9 @@ struct WalletSim
 // Waits for the reply and answers its status and page text.
 std::pair<int, QString> finish(QNetworkReply *reply)
 {
-    QTest::qWaitFor([reply] { return reply->isFinished(); }, 10'000);
+    // An unfinished reply reads as status 0, which the caller's check reports.
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10'000))
+        return { 0, QString() };
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString page = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
