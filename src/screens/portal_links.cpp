@@ -3,7 +3,7 @@
 #include "api_exception.h"
 #include "api_service.h"
 #include "app_context.h"
-#include "url_opener.h"
+#include "store_links.h"
 
 QCoro::Task<QString> openPortalPage(QPointer<AppContext> app, QString section)
 {
@@ -11,12 +11,8 @@ QCoro::Task<QString> openPortalPage(QPointer<AppContext> app, QString section)
         co_return QString();
     try {
         const QString link = co_await ApiService(app->environment()).getAutoLoginUrl(section);
-        if (!app || link.isEmpty())
-            co_return QString();
-        const QUrl address(link, QUrl::StrictMode);
-        const auto &opener = app->urlOpener();
-        if (opener && opener->canOpen(address))
-            opener->open(address);
+        if (app)
+            StoreLinks::open(app, link);
     } catch (...) {
         co_return errorText(std::current_exception());
     }

@@ -2,6 +2,7 @@
 
 #include "api_service.h"
 #include "app_context.h"
+#include "portal_links.h"
 #include "store_links.h"
 #include "store_presets.h"
 #include "store_settings_notifier.h"
@@ -153,17 +154,11 @@ QCoro::Task<> StoreSettingsCardController::runOpenAutoLogin()
     const QPointer self(this);
     m_openingPanel = true;
     emit openingPanelChanged();
-    const ApiService api(m_app->environment());
-    try {
-        const QString address = co_await api.getAutoLoginUrl(QStringLiteral("branding"));
-        if (self && !address.isEmpty())
-            StoreLinks::open(self->m_app, address);
-    } catch (...) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(errorText(std::current_exception()));
-    }
+    const QString failure = co_await openPortalPage(m_app, QStringLiteral("branding"));
     if (!self)
         co_return;
+    if (!failure.isEmpty() && m_app)
+        m_app->messages()->showError(failure);
     m_openingPanel = false;
     emit openingPanelChanged();
 }

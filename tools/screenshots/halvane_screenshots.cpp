@@ -7,120 +7,17 @@
 // Run it on a real X server (Xvfb): the offscreen platform drops part of the
 // style.
 
-#include "app_context.h"
 #include "clients_notifier.h"
-#include "halvane_application.h"
-#include "memory_secure_store.h"
 #include "notifications_notifier.h"
+#include "screenshot_session.h"
 #include "ticket_messages_notifier.h"
 #include "tickets_notifier.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTcpServer>
-#include <QThread>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-class Shooter
-{
-public:
-    Shooter(QQuickView &view, QDir out)
-        : m_view(view)
-        , m_out(std::move(out))
-    {
-    }
-
-    QQuickItem *currentScreen() const
-    {
-        QObject *stack = m_view.rootObject()->property("stack").value<QObject *>();
-        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-    }
-
-    bool waitForScreen(const QString &name)
-    {
-        const bool shown = waitFor([&] {
-            QQuickItem *screen = currentScreen();
-            return screen && screen->objectName() == name;
-        });
-        if (!shown) {
-            QQuickItem *screen = currentScreen();
-            std::fprintf(stderr, "screenshots: %s did not appear (showing: %s)\n", qPrintable(name),
-                         screen ? qPrintable(screen->objectName()) : "nothing");
-        }
-        return shown;
-    }
-
-    // On the current screen first: the screens under it have fields of the same names.
-    QObject *find(const QString &name) const
-    {
-        if (QQuickItem *screen = currentScreen()) {
-            if (QObject *found = screen->findChild<QObject *>(name))
-                return found;
-        }
-        return m_view.rootObject()->findChild<QObject *>(name);
-    }
-
-    void click(const QString &name) const { QMetaObject::invokeMethod(find(name), "clicked"); }
-
-    // Rows made by a view have no QObject parent: walk the item tree.
-    static QQuickItem *findItem(QQuickItem *item, const QString &name)
-    {
-        if (!item || item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-
-    bool shoot(const QString &name)
-    {
-        settle(300);
-        const QString path = m_out.filePath(name + QStringLiteral(".png"));
-        if (!m_view.grabWindow().save(path)) {
-            std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
-            return false;
-        }
-        std::printf("%s\n", qPrintable(path));
-        return true;
-    }
-
-private:
-    QQuickView &m_view;
-    QDir m_out;
-};
 
 // The vault cannot be read: the splash says so and offers to try again.
 bool shootVaultFailure(const PortalSettings &settings, const QDir &out)
@@ -232,83 +129,6 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
     return shooter.shoot(QStringLiteral("change-password-empty-fields"));
 }
 
-// The update check is shot once, in shootSession; elsewhere its dialog would
-// cover the screen being shot.
-ShellSettings withoutUpdateCheck()
-{
-    ShellSettings timings;
-    timings.updateCheckDelay = std::chrono::hours(1);
-    return timings;
-}
-
-// Opens a window over a fresh context whose vault holds `token` (empty: none).
-struct Session
-{
-    Session(const PortalSettings &settings, const QDir &out, const QString &token = {})
-        : vault(std::make_shared<MemorySecureStore>())
-        , context(std::make_shared<PortalEnvironment>(settings, vault), withoutUpdateCheck())
-        , shooter(view, out)
-    {
-        if (!token.isEmpty())
-            static_cast<void>(vault->write(QStringLiteral("auth_token"), token));
-        view.resize(1280, 720);
-        loaded = HalvaneApplication::loadRoot(view);
-        view.show();
-    }
-
-    // A tab of the home screen, once its list (by object name) has settled.
-    bool openTab(int index, const QString &listName)
-    {
-        if (!loaded || !shooter.waitForScreen(QStringLiteral("homeScreen")))
-            return false;
-        QObject *controller = shooter.currentScreen()->property("controller").value<QObject *>();
-        QMetaObject::invokeMethod(controller, "selectTab", Q_ARG(int, index));
-        return waitFor([&] {
-            QObject *list = shooter.find(listName);
-            return list && list->property("shown").toString() != QStringLiteral("loading");
-        });
-    }
-    bool openSupportTab() { return openTab(2, QStringLiteral("ticketList")); }
-
-    // Signs in through the login screen.
-    bool signIn(const QString &email, const QString &password)
-    {
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
-        return QMetaObject::invokeMethod(shooter.currentScreen(), "login");
-    }
-
-    // Registers a fresh account, named after `prefix` and the time, and
-    // skips its setup wizard.
-    bool registerNew(const QString &prefix)
-    {
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.click(QStringLiteral("createAccountButton"));
-        if (!shooter.waitForScreen(QStringLiteral("registerScreen")))
-            return false;
-        const QString name = prefix + QString::number(QDateTime::currentMSecsSinceEpoch());
-        shooter.find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("New Reseller"));
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", name + QStringLiteral("@example.com"));
-        shooter.find(QStringLiteral("usernameField"))->setProperty("text", name);
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("new-pass-123"));
-        shooter.find(QStringLiteral("confirmationField"))->setProperty("text", QStringLiteral("new-pass-123"));
-        QMetaObject::invokeMethod(shooter.currentScreen(), "register");
-        // A new account's setup wizard opens first.
-        if (!shooter.waitForScreen(QStringLiteral("setupWizardScreen")))
-            return false;
-        shooter.click(QStringLiteral("skipButton"));
-        return true;
-    }
-
-    std::shared_ptr<MemorySecureStore> vault;
-    AppContext context;
-    QQuickView view;
-    Shooter shooter;
-    bool loaded = false;
-};
 
 // The Support tab's states, the new-ticket sheet and a conversation.
 bool shootSupport(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
@@ -316,12 +136,7 @@ bool shootSupport(const PortalSettings &settings, const QDir &out, const QString
     {
         Session session(settings, out);
         Shooter &shooter = session.shooter;
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
-        QMetaObject::invokeMethod(shooter.currentScreen(), "login");
-        if (!session.openSupportTab() || !shooter.shoot(QStringLiteral("support-loaded")))
+        if (!session.signIn(email, password) || !session.openSupportTab() || !shooter.shoot(QStringLiteral("support-loaded")))
             return false;
 
         QObject *tab = shooter.find(QStringLiteral("supportTab"));
@@ -482,156 +297,6 @@ bool shootWallet(const PortalSettings &settings, const QDir &out, const QString 
     return true;
 }
 
-bool failed(const char *what)
-{
-    std::fprintf(stderr, "screenshots: %s\n", what);
-    return false;
-}
-
-// Brings an item of the dashboard's page into view.
-void scrollTo(QObject *list, QQuickItem *item)
-{
-    auto *view = list->property("list").value<QQuickItem *>();
-    if (!view || !item)
-        return;
-    const QPointF top = item->mapToItem(view->property("contentItem").value<QQuickItem *>(), QPointF(0, 0));
-    const qreal end = view->property("contentHeight").toReal() - view->height();
-    view->setProperty("contentY", std::max(0.0, std::min(top.y() - 16, end)));
-    settle(200);
-}
-
-// The dashboard (loaded, loading, error), each store card, the currency
-// sheet, the rename dialog and every step of the setup wizard.
-bool shootStore(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
-{
-    {
-        Session session(settings, out);
-        Shooter &shooter = session.shooter;
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", email);
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", password);
-        QMetaObject::invokeMethod(shooter.currentScreen(), "login");
-        if (!shooter.waitForScreen(QStringLiteral("homeScreen")))
-            return false;
-        QObject *list = nullptr;
-        if (!waitFor([&] {
-                list = Shooter::findItem(session.view.contentItem(), QStringLiteral("dashboardList"));
-                return list && list->property("shown").toString() == QStringLiteral("rows")
-                    && Shooter::findItem(session.view.contentItem(), QStringLiteral("storeSettingsCard"));
-            }))
-            return failed("the dashboard did not load");
-        settle(800);
-        if (!shooter.shoot(QStringLiteral("dashboard-loaded")))
-            return false;
-        // A preset tapped, so the design card shows its selected swatch.
-        QMetaObject::invokeMethod(Shooter::findItem(session.view.contentItem(), QStringLiteral("designSettingsCard"))
-                                      ->property("controller").value<QObject *>(),
-                                  "tapPreset", Q_ARG(int, 1));
-        for (const QString &card : {QStringLiteral("storeSettingsCard"), QStringLiteral("domainSettingsCard"),
-                                    QStringLiteral("paymentSettingsCard"), QStringLiteral("designSettingsCard")}) {
-            scrollTo(list, Shooter::findItem(session.view.contentItem(), card));
-            if (!shooter.shoot(QStringLiteral("dashboard-") + card))
-                return false;
-        }
-        QQuickItem *storeCard = Shooter::findItem(session.view.contentItem(), QStringLiteral("storeSettingsCard"));
-        scrollTo(list, storeCard);
-        QVariant opened;
-        QMetaObject::invokeMethod(storeCard, "showCurrencyPicker", Q_RETURN_ARG(QVariant, opened));
-        auto *sheet = opened.value<QObject *>();
-        if (!sheet || !waitFor([&] { return sheet->property("opened").toBool(); })
-            || !shooter.shoot(QStringLiteral("dashboard-currency-sheet")))
-            return failed("the currency sheet did not open");
-        QMetaObject::invokeMethod(sheet, "close");
-        settle(300);
-        QMetaObject::invokeMethod(storeCard, "editStoreName", Q_RETURN_ARG(QVariant, opened));
-        auto *dialog = opened.value<QObject *>();
-        if (!dialog || !waitFor([&] { return dialog->property("opened").toBool(); })
-            || !shooter.shoot(QStringLiteral("dashboard-rename-dialog")))
-            return failed("the rename dialog did not open");
-        QMetaObject::invokeMethod(dialog, "close");
-        settle(400);
-    }
-    {
-        // A portal that takes the requests and never answers: the placeholder.
-        QTcpServer silent;
-        silent.listen(QHostAddress::LocalHost, 0);
-        PortalSettings slow = settings;
-        slow.origin = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-        Session session(slow, out, QStringLiteral("slow-token"));
-        if (!session.shooter.waitForScreen(QStringLiteral("homeScreen"))
-            || !waitFor([&] { return Shooter::findItem(session.view.contentItem(), QStringLiteral("dashboardShimmer")) != nullptr; })
-            || !session.shooter.shoot(QStringLiteral("dashboard-loading")))
-            return failed("the dashboard placeholder did not show");
-    }
-    {
-        PortalSettings unreachable = settings;
-        unreachable.origin = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        Session session(unreachable, out, QStringLiteral("stale-token"));
-        if (!session.shooter.waitForScreen(QStringLiteral("homeScreen")) || !waitFor([&] {
-                QObject *list = Shooter::findItem(session.view.contentItem(), QStringLiteral("dashboardList"));
-                return list && list->property("shown").toString() == QStringLiteral("error");
-            })
-            || !session.shooter.shoot(QStringLiteral("dashboard-error")))
-            return failed("the dashboard error did not show");
-    }
-    {
-        // A new account: the wizard opens by itself; each step is shot, then saved.
-        Session session(settings, out);
-        Shooter &shooter = session.shooter;
-        if (!shooter.waitForScreen(QStringLiteral("loginScreen")))
-            return false;
-        shooter.click(QStringLiteral("createAccountButton"));
-        if (!shooter.waitForScreen(QStringLiteral("registerScreen")))
-            return false;
-        const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-        shooter.find(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("Wizard Reseller"));
-        shooter.find(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("wiz%1@example.com").arg(stamp));
-        shooter.find(QStringLiteral("usernameField"))->setProperty("text", QStringLiteral("wiz%1").arg(stamp));
-        shooter.find(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("wiz-pass-123"));
-        shooter.find(QStringLiteral("confirmationField"))->setProperty("text", QStringLiteral("wiz-pass-123"));
-        QMetaObject::invokeMethod(shooter.currentScreen(), "register");
-        if (!shooter.waitForScreen(QStringLiteral("setupWizardScreen")))
-            return failed("the setup wizard did not open for a new account");
-        QObject *wizard = shooter.currentScreen()->property("controller").value<QObject *>();
-        const auto atStep = [&](int step) {
-            return waitFor([&] { return wizard->property("currentStep").toInt() == step; });
-        };
-        QQuickItem *nameField = nullptr;
-        if (!waitFor([&] { return (nameField = Shooter::findItem(session.view.contentItem(), QStringLiteral("wizardNameField"))); }))
-            return failed("the wizard's brand step did not show");
-        nameField->setProperty("text", QStringLiteral("Wizard Shop"));
-        Shooter::findItem(session.view.contentItem(), QStringLiteral("wizardSubdomainField"))
-            ->setProperty("text", QStringLiteral("wiz") + stamp.right(6));
-        if (!shooter.shoot(QStringLiteral("wizard-1-brand")))
-            return false;
-        QMetaObject::invokeMethod(wizard, "saveBrand", Q_ARG(QString, QStringLiteral("Wizard Shop")),
-                                  Q_ARG(QString, QStringLiteral("wiz") + stamp.right(6)));
-        QMetaObject::invokeMethod(wizard, "selectPreset", Q_ARG(int, 1));
-        if (!atStep(1) || !shooter.shoot(QStringLiteral("wizard-2-design")))
-            return failed("the wizard did not reach its design step");
-        QMetaObject::invokeMethod(wizard, "saveColors");
-        if (!atStep(2) || !waitFor([&] { return !wizard->property("loadingProducts").toBool(); })
-            || !shooter.shoot(QStringLiteral("wizard-3-products")))
-            return failed("the wizard did not reach its products step");
-        QMetaObject::invokeMethod(wizard, "nextFromProducts");
-        wizard->setProperty("margin", 35.0);
-        if (!atStep(3) || !shooter.shoot(QStringLiteral("wizard-4-pricing")))
-            return failed("the wizard did not reach its pricing step");
-        QMetaObject::invokeMethod(wizard, "saveMargin");
-        if (!atStep(4) || !shooter.shoot(QStringLiteral("wizard-5-launch")))
-            return failed("the wizard did not reach its launch step");
-        // "Skip" leaves onboarding pending: the dashboard invites to finish it.
-        QMetaObject::invokeMethod(wizard, "skip");
-        if (!shooter.waitForScreen(QStringLiteral("homeScreen")) || !waitFor([&] {
-                QQuickItem *card = Shooter::findItem(session.view.contentItem(), QStringLiteral("setupProgressCard"));
-                return card && card->isVisible();
-            })
-            || !shooter.shoot(QStringLiteral("dashboard-setup-progress")))
-            return failed("the setup-progress card did not show");
-    }
-    return true;
-}
 
 } // namespace
 
