@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import Halvane
 
 // The root component: the dark theme, the one navigation stack (starting at
-// the splash) and the message bar every screen posts to.
+// the splash), the message bar every screen posts to and the save dialog
+// every export asks.
 Item {
     id: root
 
@@ -64,6 +66,30 @@ Item {
         property: "navigationInset"
         value: navigation.currentItem && navigation.currentItem.bottomBarHeight !== undefined
                ? navigation.currentItem.bottomBarHeight : 0
+    }
+
+    // The platform's own dialog where there is one; it asks before it
+    // replaces an existing file.
+    FileDialog {
+        id: saveDialog
+
+        objectName: "saveDialog"
+        title: qsTr("Export CSV")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("CSV files (*.csv)")]
+        defaultSuffix: "csv"
+        onAccepted: App.saveDialog.finish(selectedFile)
+        onRejected: App.saveDialog.finish("")
+    }
+
+    Connections {
+        target: App.saveDialog
+
+        function onRequested(folder, file) {
+            saveDialog.currentFolder = folder
+            saveDialog.selectedFile = file
+            saveDialog.open()
+        }
     }
 
     MessageBar {

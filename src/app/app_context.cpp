@@ -43,6 +43,13 @@ DesktopGoogleAuth AppContext::googleAuth() const
                              m_urlOpener);
 }
 
+void AppContext::showUnreadCountOn(std::shared_ptr<TaskbarBadge> badge)
+{
+    m_unreadBadge.reset();
+    if (badge)
+        m_unreadBadge = std::make_unique<UnreadBadge>(m_stores, std::move(badge));
+}
+
 AppContext *AppContext::current()
 {
     return g_current.data();

@@ -6,9 +6,13 @@
 
 #include "app_settings.h"
 #include "app_stores.h"
+#include "client_sort_order.h"
 #include "desktop_google_auth.h"
 #include "message_center.h"
 #include "provider_container.h"
+#include "save_dialog.h"
+#include "taskbar_badge.h"
+#include "unread_badge.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +28,10 @@ class AppContext : public QObject
     QML_SINGLETON
     Q_PROPERTY(AppStores *stores READ stores CONSTANT)
     Q_PROPERTY(MessageCenter *messages READ messages CONSTANT)
+    // The Clients tab's order, kept for the run of the program.
+    Q_PROPERTY(ClientSortOrder *clientSort READ clientSort CONSTANT)
+    // The root component's save dialog answers its requests.
+    Q_PROPERTY(SaveDialog *saveDialog READ saveDialog CONSTANT)
     // What the platform's task switcher may show; the window caption is the host's.
     Q_PROPERTY(QString title READ title CONSTANT)
     // The height of the bar at the bottom edge of the page shown (the home
@@ -44,6 +52,13 @@ public:
     [[nodiscard]] ProviderContainer &container() { return m_container; }
     [[nodiscard]] AppStores *stores() { return &m_stores; }
     [[nodiscard]] MessageCenter *messages() { return &m_messages; }
+    [[nodiscard]] ClientSortOrder *clientSort() { return &m_clientSort; }
+    [[nodiscard]] SaveDialog *saveDialog() { return &m_saveDialog; }
+    // Where "Export CSV…" asks for a file: the save dialog, unless replaced.
+    [[nodiscard]] SaveLocationPicker &saveLocations() { return m_saveLocations ? *m_saveLocations : m_saveDialog; }
+    void setSaveLocationPicker(std::shared_ptr<SaveLocationPicker> picker) { m_saveLocations = std::move(picker); }
+    // From now on the taskbar entry shows the unread notifications.
+    void showUnreadCountOn(std::shared_ptr<TaskbarBadge> badge);
     [[nodiscard]] const ShellSettings &timings() const { return m_timings; }
     [[nodiscard]] const std::shared_ptr<UrlOpener> &urlOpener() const { return m_urlOpener; }
     // Google sign-in through the system browser, with this program's settings.
@@ -60,5 +75,10 @@ private:
     ProviderContainer m_container;
     AppStores m_stores;
     MessageCenter m_messages;
+    ClientSortOrder m_clientSort;
+    SaveDialog m_saveDialog;
+    std::shared_ptr<SaveLocationPicker> m_saveLocations;
+    // Reads the stores: goes before them.
+    std::unique_ptr<UnreadBadge> m_unreadBadge;
     qreal m_navigationInset = 0;
 };

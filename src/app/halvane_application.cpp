@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "desktop_notification_service.h"
 #ifndef Q_OS_WIN
+#include "dbus_launcher_entry.h"
 #include "dbus_toast_presenter.h"
 #endif
 
@@ -32,10 +33,18 @@ HalvaneApplication::HalvaneApplication(AppConfig config)
 // The window (and with it every screen) goes before the context it reads.
 HalvaneApplication::~HalvaneApplication() = default;
 
-bool HalvaneApplication::start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts)
+bool HalvaneApplication::start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts,
+                               std::shared_ptr<TaskbarBadge> badge)
 {
     m_context = std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings);
     startToasts(window, std::move(toasts));
+#ifndef Q_OS_WIN
+    if (!badge) {
+        const QString desktopFile = QGuiApplication::desktopFileName();
+        badge = std::make_shared<DBusLauncherEntry>(desktopFile.isEmpty() ? QStringLiteral("halvane") : desktopFile);
+    }
+#endif
+    m_context->showUnreadCountOn(std::move(badge));
     return loadRoot(window);
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TaskbarBadge;
 class ToastPresenter;
 
 class AppContext;
@@ -26,8 +27,10 @@ public:
     // Opens the root scope over the real vault, sets up desktop toasts and
     // shows the root component, starting at the splash, in the host's window.
     // Without a presenter of the host's, toasts go to the desktop's
-    // notification server. False when the UI cannot be loaded.
-    bool start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts = nullptr);
+    // notification server; without a badge of the host's, the unread count
+    // goes out as the launcher-entry signal. False when the UI cannot be loaded.
+    bool start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts = nullptr,
+               std::shared_ptr<TaskbarBadge> badge = nullptr);
 
     // Shows the root component in window over the context that already
     // exists (the program's, or a test's).

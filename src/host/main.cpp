@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_WIN
 #include "windows_host.h"
+#include "windows_taskbar.h"
 #include "windows_toasts.h"
 
 #include <QPointer>
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
         target->raise();
         target->requestActivate();
     });
-    if (!application.start(window, toasts))
+    if (!application.start(window, toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window)))
         return 1;
 #else
     if (!application.start(window))

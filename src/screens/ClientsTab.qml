@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Halvane
 
 // The reseller's clients: a search box that asks the portal on every change,
-// the list by its load status, and the add button, which opens the portal's
-// own page for a new client. Ctrl+F goes to the search box.
+// the order and "Export CSV…", the list by its load status, and the add
+// button, which opens the portal's own page for a new client. Ctrl+F goes to
+// the search box, Ctrl+E exports.
 FocusScope {
     id: tab
 
@@ -29,6 +30,12 @@ FocusScope {
         onActivated: searchField.input.forceActiveFocus()
     }
 
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: tab.visible && controller.canExport
+        onActivated: controller.exportCsv()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
@@ -48,6 +55,13 @@ FocusScope {
             input.Keys.onDownPressed: states.list.forceActiveFocus()
         }
 
+        ClientSortBar {
+            objectName: "clientSortBar"
+            Layout.fillWidth: true
+            canExport: controller.canExport
+            onExportRequested: controller.exportCsv()
+        }
+
         ListStates {
             id: states
 
@@ -55,7 +69,9 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            status: tab.clientsState.status
+            // A long list being put in order for the first time shows as loading.
+            status: controller.sorting && controller.clients.count === 0 ? StateEnums.LoadingStatus.Loading
+                                                                          : tab.clientsState.status
             model: controller.clients
             emptyText: qsTr("No clients found")
             accessibleName: qsTr("Clients")

@@ -12,6 +12,7 @@ FocusScope {
     focus: true
 
     readonly property HomeController controller: controller
+    readonly property alias switcher: switcher
     // The message bar floats above the tab bar, never over it.
     readonly property real bottomBarHeight: tabBar.height
     // After a new account, the home screen fades in instead of appearing at once.
@@ -55,6 +56,29 @@ FocusScope {
     }
 
     Component.onCompleted: controller.start()
+
+    function openClient(clientId, name) {
+        home.StackView.view.push(Qt.resolvedUrl("ClientDetailScreen.qml"), {clientId: clientId, name: name})
+    }
+
+    function openTicket(ticketId, subject, status) {
+        home.StackView.view.push(Qt.resolvedUrl("TicketDetailScreen.qml"),
+                                 {ticketId: ticketId, subject: subject, status: status})
+    }
+
+    QuickSwitcher {
+        id: switcher
+
+        onOpenClient: (clientId, name) => home.openClient(clientId, name)
+        onOpenTicket: (ticketId, subject, status) => home.openTicket(ticketId, subject, status)
+    }
+
+    Shortcut {
+        objectName: "switcherShortcut"
+        sequence: "Ctrl+K"
+        enabled: home.StackView.status === StackView.Active
+        onActivated: switcher.open()
+    }
 
     // Ctrl+1 … Ctrl+4 select the tabs in their order.
     Repeater {
@@ -169,17 +193,14 @@ FocusScope {
         id: clientsTab
 
         ClientsTab {
-            onOpenClient: (clientId, name) => home.StackView.view.push(
-                              Qt.resolvedUrl("ClientDetailScreen.qml"), {clientId: clientId, name: name})
+            onOpenClient: (clientId, name) => home.openClient(clientId, name)
         }
     }
     Component {
         id: supportTab
 
         SupportTab {
-            onOpenTicket: (ticketId, subject, status) => home.StackView.view.push(
-                              Qt.resolvedUrl("TicketDetailScreen.qml"),
-                              {ticketId: ticketId, subject: subject, status: status})
+            onOpenTicket: (ticketId, subject, status) => home.openTicket(ticketId, subject, status)
         }
     }
     Component {

@@ -5,8 +5,9 @@ import Halvane
 
 // The prepaid wallet: balances, a top-up by card through the portal's
 // payment page, the automatic top-up setting, the saved cards, and the
-// transactions. One list scrolls it all: the transactions are its rows
-// (made as they come into view), everything above them is its header.
+// transactions with their "Export CSV…" (Ctrl+E). One list scrolls it all:
+// the transactions are its rows (made as they come into view), everything
+// above them is its header.
 FocusScope {
     id: tab
 
@@ -32,6 +33,12 @@ FocusScope {
 
     PaymentMethodsController {
         id: cards
+    }
+
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: tab.visible && controller.canExport
+        onActivated: controller.exportCsv()
     }
 
     // The cards load each time the tab is shown.
@@ -249,17 +256,30 @@ FocusScope {
 
             StaggeredListItem {
                 width: parent.width
-                height: heading.implicitHeight
+                height: historyRow.implicitHeight
 
-                Text {
-                    id: heading
+                RowLayout {
+                    id: historyRow
 
-                    text: qsTr("Transaction History")
-                    color: AppTheme.onColour
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    width: parent.width
+
+                    Text {
+                        id: heading
+
+                        Layout.fillWidth: true
+                        text: qsTr("Transaction History")
+                        color: AppTheme.onColour
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    AppTextButton {
+                        objectName: "exportCsvButton"
+                        text: qsTr("Export CSV…")
+                        enabled: controller.canExport
+                        onClicked: controller.exportCsv()
+                    }
                 }
             }
         }

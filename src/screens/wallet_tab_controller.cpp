@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "auth_service.h"
+#include "csv_export.h"
 #include "record_error.h"
 #include "wallet_notifier.h"
 #include "wallet_rules.h"
@@ -50,6 +51,7 @@ void WalletTabController::watchStore()
         if (WalletNotifier *wallet = store())
             m_transactions.setTransactions(wallet->state().transactions);
         emit amountChanged();
+        emit canExportChanged();
     };
     connect(m_store, &Notifier::stateChanged, this, update);
     update();
@@ -169,4 +171,22 @@ void WalletTabController::load()
 {
     if (WalletNotifier *wallet = store())
         static_cast<void>(wallet->load());
+}
+
+bool WalletTabController::canExport() const
+{
+    const WalletNotifier *wallet = store();
+    return wallet && !wallet->state().transactions.isEmpty();
+}
+
+void WalletTabController::exportCsv()
+{
+    const WalletNotifier *wallet = store();
+    if (!wallet || wallet->state().transactions.isEmpty())
+        return;
+    const QList<Transaction> transactions = wallet->state().transactions;
+    CsvExport::run(m_app, CsvExport::suggestedName(QStringLiteral("transactions")),
+                   [transactions] { return CsvExport::transactionsDocument(transactions); },
+                   CsvExport::countOf(transactions.size(), QStringLiteral("transaction"),
+                                      QStringLiteral("transactions")));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The Wallet tab: the top-up amount (preset chips and the custom field), the
-// top-up itself up to the payment page in the browser, and the wallet
-// store's load and refresh. The tab owns it, so an answer that arrives after
+// top-up itself up to the payment page in the browser, the wallet store's
+// load and refresh, and the CSV export of its transactions. The tab owns it, so an answer that arrives after
 // the tab was left shows nothing.
 
 #include "api_service.h"
@@ -33,6 +33,8 @@ class WalletTabController : public QObject
     // "Top Up" is enabled: a valid amount and no top-up running.
     Q_PROPERTY(bool canTopUp READ canTopUp NOTIFY amountChanged)
     Q_PROPERTY(TransactionListModel *transactions READ transactions CONSTANT)
+    // "Export CSV…" has transactions to write.
+    Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
 
 public:
     explicit WalletTabController(QObject *parent = nullptr);
@@ -46,6 +48,7 @@ public:
     [[nodiscard]] bool topping() const;
     [[nodiscard]] bool canTopUp() const { return amountValid() && !topping(); }
     [[nodiscard]] TransactionListModel *transactions() { return &m_transactions; }
+    [[nodiscard]] bool canExport() const;
 
     // A chip was tapped: the selected one deselects and empties the field,
     // another one selects and writes its amount into the field.
@@ -57,6 +60,8 @@ public:
     Q_INVOKABLE void refresh();
     // "Retry" in the error state.
     Q_INVOKABLE void load();
+    // The store's transactions, in its order, to a CSV file the user picks.
+    Q_INVOKABLE void exportCsv();
 
 signals:
     void amountChanged();
@@ -64,6 +69,7 @@ signals:
     void customTextChanged();
     // The payment page was handed to the browser: "Complete Payment" shows.
     void paymentStarted();
+    void canExportChanged();
 
 private:
     QCoro::Task<> topUp(double amount);

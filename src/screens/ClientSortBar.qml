@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Halvane
+
+// Above the client list: the order ("Sort by" and the direction), which the
+// application keeps for the whole run, and "Export CSV…" for the rows shown.
+RowLayout {
+    id: bar
+
+    property bool canExport: false
+    readonly property ClientSortOrder order: App.clientSort
+
+    signal exportRequested
+
+    spacing: 8
+
+    Text {
+        text: qsTr("Sort by")
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 14
+    }
+
+    ComboBox {
+        objectName: "sortKey"
+        Layout.preferredWidth: 190
+        model: bar.order.keyLabels
+        currentIndex: bar.order.key
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: qsTr("Sort by")
+        onActivated: index => bar.order.key = index
+    }
+
+    IconButton {
+        objectName: "sortDirection"
+        glyph: bar.order.descending ? "arrow_downward" : "arrow_upward"
+        iconColor: AppTheme.secondaryGrey
+        accessibleName: qsTr("Descending order")
+        Accessible.checkable: true
+        Accessible.checked: bar.order.descending
+        ToolTip.visible: hovered
+        ToolTip.text: bar.order.descending ? qsTr("Descending") : qsTr("Ascending")
+        onClicked: bar.order.descending = !bar.order.descending
+    }
+
+    Item {
+        Layout.fillWidth: true
+    }
+
+    AppTextButton {
+        objectName: "exportCsvButton"
+        text: qsTr("Export CSV…")
+        enabled: bar.canExport
+        onClicked: bar.exportRequested()
+    }
+}

@@ -1,0 +1,3 @@
+#include "save_location_picker.h"
+
+SaveLocationPicker::~SaveLocationPicker() = default;

@@ -1,0 +1,3 @@
+#include "taskbar_badge.h"
+
+TaskbarBadge::~TaskbarBadge() = default;
