@@ -98,6 +98,14 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
         if (!shooter.shoot(QStringLiteral("home-") + tabs.at(tab)))
             return false;
     }
+    // Ctrl+K's quick switcher over the loaded clients and tickets, filtering.
+    QObject *switcher = shooter.currentScreen()->property("switcher").value<QObject *>();
+    QMetaObject::invokeMethod(switcher, "open");
+    switcher->property("field").value<QObject *>()->setProperty("text", QStringLiteral("a"));
+    if (!waitFor([&] { return switcher->property("opened").toBool(); }) || !shooter.shoot(QStringLiteral("quick-switcher")))
+        return false;
+    QMetaObject::invokeMethod(switcher, "close");
+    waitFor([&] { return !switcher->property("visible").toBool(); });
     // The bell's sheet with the demo's notifications, then emptied.
     QObject *bell = shooter.find(QStringLiteral("notificationBell"));
     QObject *sheet = bell->property("sheet").value<QObject *>();
