@@ -68,12 +68,14 @@ Item {
                ? navigation.currentItem.bottomBarHeight : 0
     }
 
-    // The platform's own dialog where there is one; it asks before it
-    // replaces an existing file.
+    // The platform's own dialog where there is one (it asks before it
+    // replaces an existing file), Qt's own elsewhere.
     FileDialog {
         id: saveDialog
 
         objectName: "saveDialog"
+        // The root is put into the window only after it is made: follow it.
+        parentWindow: root.Window.window
         title: qsTr("Export CSV")
         fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("CSV files (*.csv)")]
@@ -89,6 +91,12 @@ Item {
             saveDialog.currentFolder = folder
             saveDialog.selectedFile = file
             saveDialog.open()
+            // Without a dialog to show (Qt's own one needs Qt.labs.folderlistmodel
+            // where the platform has none) the export stops and says so.
+            if (!saveDialog.visible) {
+                App.saveDialog.finish("")
+                App.messages.showError(qsTr("The save dialog could not be opened"))
+            }
         }
     }
 

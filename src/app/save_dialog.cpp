@@ -6,6 +6,21 @@
 
 #include <utility>
 
+namespace {
+
+QString localPath(const QUrl &file)
+{
+    if (file.isLocalFile())
+        return file.toLocalFile();
+    // Qt 6.4's own dialog (where the platform has none) hands back a bare
+    // path rather than a file address.
+    if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+        return file.path();
+    return {};
+}
+
+} // namespace
+
 SaveDialog::SaveDialog(QObject *parent)
     : QObject(parent)
 {
@@ -24,7 +39,7 @@ void SaveDialog::chooseSaveLocation(const QString &suggestedName, Done done)
 void SaveDialog::finish(const QUrl &file)
 {
     Done done = std::exchange(m_pending, nullptr);
-    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    const QString path = localPath(file);
     if (!path.isEmpty())
         m_folder = QFileInfo(path).absolutePath();
     if (done)

@@ -156,6 +156,7 @@ private slots:
     void fileIsReplacedWholeOrNotAtAll();
     void clientsTabButtonWritesTheRowsShown();
     void walletTabCtrlEWritesAndReportsFailures();
+    void saveDialogOffersTheNameAndHandsBackTheChoice();
 };
 
 void TestCsvExport::hostileNamesReadBack_data()
@@ -307,6 +308,41 @@ void TestCsvExport::walletTabCtrlEWritesAndReportsFailures()
     QCOMPARE(f.picker->offered.size(), 3);
     QVERIFY(!f.messages()->shown());
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList {"wallet.csv"});
+}
+
+void TestCsvExport::saveDialogOffersTheNameAndHandsBackTheChoice()
+{
+    // The program's own picker: the root component's file dialog.
+    ShellFixture f;
+    QVERIFY(f.open());
+    QObject *dialog = f.shell.view()->rootObject()->findChild<QObject *>(QStringLiteral("saveDialog"));
+    QVERIFY(dialog);
+    QStringList answers;
+    const auto record = [&](const QString &path) { answers.append(path); };
+
+    f.context->saveDialog()->chooseSaveLocation(QStringLiteral("clients-2026-05-04.csv"), record);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("clients-2026-05-04.csv"));
+    // The user goes to another folder, types a name and saves.
+    QTemporaryDir folder;
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+    QQuickItem *name = ShellWindow::findItemBelow(f.shell.view()->contentItem(), QStringLiteral("fileNameTextField"));
+    QVERIFY(name && name->isVisible());
+    name->forceActiveFocus();
+    QTest::keyClick(f.shell.view(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : QByteArray("mine.csv"))
+        QTest::keyClick(f.shell.view(), key);
+    QMetaObject::invokeMethod(dialog, "accept");
+    const QString chosen = QDir(folder.path()).filePath(QStringLiteral("mine.csv"));
+    QTRY_COMPARE(answers, QStringList {chosen});
+    QVERIFY(!dialog->property("visible").toBool());
+
+    // Cancelled: an empty answer; the next ask starts in the folder chosen last.
+    f.context->saveDialog()->chooseSaveLocation(QStringLiteral("transactions.csv"), record);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QMetaObject::invokeMethod(dialog, "reject");
+    QTRY_COMPARE(answers, (QStringList{chosen, QString()}));
 }
 
 QTEST_MAIN(TestCsvExport)
