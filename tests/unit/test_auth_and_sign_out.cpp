@@ -38,6 +38,7 @@ private slots:
     void logoutDiscardsEveryDataStoreInOrder();
     void logoutWithoutSessionOrNetwork();
     void failingVaultStopsLogout();
+    void unansweredVaultStillSignsOut();
     void signOutWhileLoadsAreInFlight();
     void expiredSessionSignsOut();
 };
@@ -250,6 +251,24 @@ void TestAuthAndSignOut::failingVaultStopsLogout()
     QCOMPARE(outcome.errorText, QStringLiteral("Keyring is locked"));
     QCOMPARE(auth->state().status, AuthStatus::Authenticated);
     QCOMPARE(container.read(walletProvider), wallet);
+}
+
+void TestAuthAndSignOut::unansweredVaultStillSignsOut()
+{
+    // A vault that did not answer keeps the delete and retries it; the user
+    // asked to leave, so the session ends now.
+    PortalFixture f;
+    f.signIn();
+    ProviderContainer container(f.environment);
+    AuthNotifier *auth = container.read(authProvider);
+    settleEvents();
+    f.portal.next(FakeReply::success());
+    f.store->setFailure("The secure storage did not answer.", true);
+    const auto outcome = runTask(auth->logout());
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+    QCOMPARE(f.store->log().mid(f.store->log().size() - 3),
+             (QStringList{"remove auth_token", "remove auth_name", "remove auth_email"}));
 }
 
 void TestAuthAndSignOut::signOutWhileLoadsAreInFlight()
