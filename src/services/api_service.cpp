@@ -48,12 +48,22 @@ QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
     if (outcome.data)
         co_return std::move(*outcome.data);
     if (outcome.endsSession) {
-        // Started, not awaited: the vault applies it before any later read,
-        // so the sign-out the handler starts finds the token gone.
-        static_cast<void>(AuthService(env).logout());
-        // A copy: the handler may install another one while it runs.
-        if (const auto handler = env->sessionExpiredHandler())
-            handler();
+        // Only the session the request was sent in ends: an answer that comes
+        // after the user signed in again must not sign the new session out.
+        bool sameSession = true;
+        try {
+            const auto current = co_await env->secureStore().read(AuthService::kTokenKey);
+            sameSession = !current || current->isEmpty() || *current == *token;
+        } catch (const SecureStoreError &) {
+        }
+        if (sameSession) {
+            // Started, not awaited: the vault applies it before any later
+            // read, so the sign-out the handler starts finds the token gone.
+            static_cast<void>(AuthService(env).logout());
+            // A copy: the handler may install another one while it runs.
+            if (const auto handler = env->sessionExpiredHandler())
+                handler();
+        }
         throw ApiException(QStringLiteral("Session expired"));
     }
     throw ApiException(outcome.message);

@@ -41,6 +41,7 @@ private slots:
     void unansweredVaultStillSignsOut();
     void signOutWhileLoadsAreInFlight();
     void expiredSessionSignsOut();
+    void expiryOfAnEarlierSessionLeavesTheNewOne();
 };
 
 void TestAuthAndSignOut::startRestoresStoredSession_data()
@@ -332,6 +333,27 @@ void TestAuthAndSignOut::expiredSessionSignsOut()
     QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
     QVERIFY(f.store->entries().isEmpty());
     QVERIFY2(f.portal.requestsFor("halvane_mobile_logout").isEmpty(), "the token was gone before sign-out read it");
+}
+
+void TestAuthAndSignOut::expiryOfAnEarlierSessionLeavesTheNewOne()
+{
+    // A load sent in the old session answers "expired" after the user has
+    // signed out and in again.
+    PortalFixture f;
+    f.signIn("old-token");
+    ProviderContainer container(f.environment);
+    TicketsNotifier *tickets = container.read(ticketsProvider);
+    int handled = 0;
+    f.environment->setSessionExpiredHandler([&handled] { ++handled; });
+    f.portal.on("halvane_mobile_tickets", FakeReply::failure("Token expired").after(150ms));
+    auto load = tickets->load();
+    QTRY_COMPARE(f.portal.requestsFor("halvane_mobile_tickets").size(), 1);
+    f.runWrite("auth_token", "new-token");
+
+    QVERIFY(runTask(std::move(load)).finished);
+    QCOMPARE(tickets->state().error.value_or(QString()), QStringLiteral("Session expired"));
+    QCOMPARE(handled, 0);
+    QCOMPARE(f.store->entries().value("auth_token"), QStringLiteral("new-token"));
 }
 
 QTEST_GUILESS_MAIN(TestAuthAndSignOut)
