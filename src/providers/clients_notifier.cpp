@@ -15,6 +15,7 @@ void ClientsNotifier::setState(ClientsState state)
 QCoro::Task<> ClientsNotifier::load()
 {
     const quint64 request = ++m_newestRequest;
+    m_newestQuery.clear();
     setState({.status = LoadingStatus::Loading});
     co_await settle(
         QPointer(this), m_api.getClients(),
@@ -22,28 +23,22 @@ QCoro::Task<> ClientsNotifier::load()
             if (self.isNewest(request))
                 self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients)});
         },
-        [request](ClientsNotifier &self, const QString &error) {
-            if (self.isNewest(request))
-                self.setState({.status = LoadingStatus::Error, .error = error});
-        });
+        [request](ClientsNotifier &self, const QString &error) { self.fail(request, error); });
 }
 
 QCoro::Task<> ClientsNotifier::refresh()
 {
     const quint64 request = ++m_newestRequest;
     co_await settle(
-        QPointer(this), m_api.getClients(m_state.searchQuery),
+        QPointer(this), m_api.getClients(m_newestQuery),
         [request](ClientsNotifier &self, QList<Client> clients) {
             if (self.isNewest(request)) {
                 self.setState({.status = LoadingStatus::Loaded,
                                .clients = std::move(clients),
-                               .searchQuery = self.m_state.searchQuery});
+                               .searchQuery = self.m_newestQuery});
             }
         },
-        [request](ClientsNotifier &self, const QString &error) {
-            if (self.isNewest(request))
-                self.setState({.status = LoadingStatus::Error, .error = error});
-        });
+        [request](ClientsNotifier &self, const QString &error) { self.fail(request, error); });
 }
 
 QCoro::Task<> ClientsNotifier::search(QString query)
@@ -53,14 +48,21 @@ QCoro::Task<> ClientsNotifier::search(QString query)
     // otherwise put its clients under the newer text.
     // A named handler: see settle() on temporaries in a co_await.
     const quint64 request = ++m_newestRequest;
+    m_newestQuery = query;
     auto found = [request, query](ClientsNotifier &self, QList<Client> clients) {
         if (self.isNewest(request))
             self.setState({.status = LoadingStatus::Loaded, .clients = std::move(clients), .searchQuery = query});
     };
     co_await settle(
         QPointer(this), m_api.getClients(query), std::move(found),
-        [request](ClientsNotifier &self, const QString &error) {
-            if (self.isNewest(request))
-                self.setState({.status = LoadingStatus::Error, .error = error});
-        });
+        [request](ClientsNotifier &self, const QString &error) { self.fail(request, error); });
+}
+
+void ClientsNotifier::fail(quint64 request, const QString &error)
+{
+    if (!isNewest(request))
+        return;
+    // A failure empties the search, and the next refresh asks for no text.
+    m_newestQuery.clear();
+    setState({.status = LoadingStatus::Error, .error = error});
 }

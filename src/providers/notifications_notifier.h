@@ -7,6 +7,9 @@
 #include "notifier.h"
 #include "records_to_qml.h"
 
+#include <QHash>
+#include <QSet>
+
 struct NotificationsState
 {
     Q_GADGET
@@ -42,8 +45,19 @@ public:
     QCoro::Task<> dismissAll();
 
 private:
+    // What was dismissed while one refresh was on its way: the portal may have
+    // read its list before the dismissal reached it.
+    struct DismissedMeanwhile
+    {
+        QSet<qint64> ids;
+        bool all = false;
+    };
+
     void setState(NotificationsState state);
 
     ApiService m_api;
     NotificationsState m_state;
+    // By refresh number, the refreshes still on their way.
+    QHash<quint64, DismissedMeanwhile> m_refreshing;
+    quint64 m_lastRefresh = 0;
 };

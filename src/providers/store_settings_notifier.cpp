@@ -20,13 +20,16 @@ QCoro::Task<> StoreSettingsNotifier::load()
 
 QCoro::Task<> StoreSettingsNotifier::refresh()
 {
+    // The saving flag belongs to a change still on its way: the card stays
+    // covered until that change has answered.
     co_await settle(
         QPointer(this), m_api.getStoreSettings(),
         [](StoreSettingsNotifier &self, StoreSettings settings) {
-            self.setState({.status = LoadingStatus::Loaded, .settings = std::move(settings)});
+            self.setState(
+                {.status = LoadingStatus::Loaded, .settings = std::move(settings), .isSaving = self.m_state.isSaving});
         },
         [](StoreSettingsNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error});
+            self.setState({.status = LoadingStatus::Error, .error = error, .isSaving = self.m_state.isSaving});
         });
 }
 

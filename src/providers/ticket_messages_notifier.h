@@ -7,6 +7,8 @@
 #include "notifier.h"
 #include "records_to_qml.h"
 
+#include <QHash>
+
 struct TicketMessagesState
 {
     Q_GADGET
@@ -40,8 +42,22 @@ public:
     QCoro::Task<bool> sendReply(qint64 ticketId, QString message);
 
 private:
+    // A load on its way, and the replies to its ticket confirmed since: the
+    // portal may have read the conversation before them.
+    struct PendingLoad
+    {
+        qint64 ticketId = 0;
+        QList<TicketMessage> repliesMeanwhile;
+    };
+
     void setState(TicketMessagesState state);
 
     ApiService m_api;
     TicketMessagesState m_state;
+    // By load number, the loads still on their way.
+    QHash<quint64, PendingLoad> m_loading;
+    quint64 m_lastLoad = 0;
+    // Loads answered with a list so far: a reply that sees this change while
+    // it is sent may already be in the list.
+    quint64 m_loadsAnswered = 0;
 };

@@ -1,6 +1,6 @@
 #include "wallet_notifier.h"
 
-#include "record_error.h"
+#include "reply_reading.h"
 
 WalletNotifier::WalletNotifier(PortalEnvironmentPtr environment, QObject *parent)
     : Notifier(parent)
@@ -16,14 +16,7 @@ void WalletNotifier::setState(WalletState state)
 
 WalletState WalletNotifier::loadFromData(const Json &data, const WalletState &current)
 {
-    QList<Transaction> transactions;
-    if (const Json *list = valueOf(data, "transactions")) {
-        if (!list->is_array())
-            throw RecordTypeError(std::string("Expected a list for \"transactions\", got ") + list->type_name());
-        transactions.reserve(static_cast<qsizetype>(list->size()));
-        for (const Json &element : *list)
-            transactions.append(Transaction::fromJson(element));
-    }
+    QList<Transaction> transactions = recordsFrom<Transaction>(data, "transactions", false);
     const Json *autoTopUp = firstOf(data, {"auto_topup", "auto_top_up"});
     const bool isObject = autoTopUp != nullptr && autoTopUp->is_object();
 

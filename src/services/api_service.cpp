@@ -4,6 +4,7 @@
 #include "off_thread.h"
 #include "portal_request.h"
 #include "record_error.h"
+#include "reply_reading.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
-bool endsSession(const QString &message)
-{
-    const QString lower = message.toLower();
-    return lower.contains(QLatin1String("unauthorized")) || lower.contains(QLatin1String("expired"));
-}
-
 // The request procedure: answers the reply's "data" object or throws.
 QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
 {
@@ -49,59 +44,34 @@ QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
     }
     Json reply = co_await postForm(env, std::move(form), *token, env->settings().requestTimeout);
 
-    const auto success = reply.find("success");
-    if (success != reply.end() && success->is_boolean() && success->get<bool>()) {
-        Json data = std::move(reply["data"]);
-        if (!data.is_object())
-            throw RecordTypeError(std::string("The portal's data is not an object, it is ") + data.type_name() + ".");
-        co_return data;
-    }
-
-    QString message = QStringLiteral("Request failed");
-    if (const Json *data = valueOf(reply, "data"); data != nullptr && data->is_object()) {
-        if (const Json *text = valueOf(*data, "message"))
-            message = textForm(*text);
-    }
-    if (endsSession(message)) {
-        // Started, not awaited: the vault applies it before any later read,
-        // so the sign-out the handler starts finds the token gone.
-        static_cast<void>(AuthService(env).logout());
-        // A copy: the handler may install another one while it runs.
-        if (const auto handler = env->sessionExpiredHandler())
-            handler();
+    PortalReply outcome = readPortalReply(std::move(reply));
+    if (outcome.data)
+        co_return std::move(*outcome.data);
+    if (outcome.endsSession) {
+        // Only the session the request was sent in ends: an answer that comes
+        // after the user signed in again must not sign the new session out.
+        bool sameSession = true;
+        try {
+            const auto current = co_await env->secureStore().read(AuthService::kTokenKey);
+            sameSession = !current || current->isEmpty() || *current == *token;
+        } catch (const SecureStoreError &) {
+        }
+        if (sameSession) {
+            // Started, not awaited: the vault applies it before any later
+            // read, so the sign-out the handler starts finds the token gone.
+            static_cast<void>(AuthService(env).logout());
+            // A copy: the handler may install another one while it runs.
+            if (const auto handler = env->sessionExpiredHandler())
+                handler();
+        }
         throw ApiException(QStringLiteral("Session expired"));
     }
-    throw ApiException(message);
+    throw ApiException(outcome.message);
 }
 
 QCoro::Task<void> postIgnoringData(Env env, QString action, FormFields extra = {})
 {
     co_await post(std::move(env), std::move(action), std::move(extra));
-}
-
-// The list under key, each element a record; a required list must be there.
-template<typename Record>
-QList<Record> recordsFrom(const Json &data, const char *key, bool required)
-{
-    const Json *list = valueOf(data, key);
-    if (list == nullptr) {
-        if (required)
-            throw RecordTypeError(std::string("The portal's reply has no \"") + key + "\" list.");
-        return {};
-    }
-    if (!list->is_array())
-        throw RecordTypeError(std::string("Expected a list for \"") + key + "\", got " + list->type_name());
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(list->size()));
-    for (const Json &element : *list) {
-        if constexpr (std::is_same_v<Record, Json>) {
-            requireObject(element, std::string("an element of \"") + key + "\"");
-            records.append(element);
-        } else {
-            records.append(Record::fromJson(element));
-        }
-    }
-    return records;
 }
 
 template<typename Record>
@@ -115,13 +85,11 @@ QCoro::Task<QList<Record>> postForList(Env env, QString action, FormFields extra
     co_return co_await runOffThread(std::move(build));
 }
 
-// The record under key, or the data itself when the key is absent.
 template<typename Record>
 QCoro::Task<Record> postForRecord(Env env, QString action, FormFields extra, const char *key)
 {
     const Json data = co_await post(std::move(env), std::move(action), std::move(extra));
-    const Json *inner = valueOf(data, key);
-    co_return Record::fromJson(inner == nullptr ? data : *inner);
+    co_return recordFrom<Record>(data, key);
 }
 
 StoreSettings settingsFrom(const Env &env, const Json &data)

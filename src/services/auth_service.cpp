@@ -3,6 +3,8 @@
 #include "portal_request.h"
 #include "record_error.h"
 
+#include <array>
+
 namespace {
 
 const QString kConnectionError = QStringLiteral("Connection error. Please try again.");
@@ -72,13 +74,13 @@ QCoro::Task<AuthResult> signedIn(PortalEnvironmentPtr env, Json data, Inputs inp
     AuthResult result;
     result.token = requiredToken(data);
     result.name = textField(data, {"name", "display_name", "user_name"});
-    SecureStore &store = env->secureStore();
-    co_await store.write(AuthService::kTokenKey, *result.token);
-    co_await store.write(AuthService::kEmailKey, inputs.email);
     // The typed name is kept when the portal sends none, but not answered.
     const QString nameToStore = result.name->isEmpty() ? inputs.name : *result.name;
+    VaultEntries entries{{AuthService::kTokenKey, *result.token}, {AuthService::kEmailKey, inputs.email}};
     if (!nameToStore.isEmpty())
-        co_await store.write(AuthService::kNameKey, nameToStore);
+        entries.append({AuthService::kNameKey, nameToStore});
+    // As one: a sign-in reported as failed leaves no half-stored session.
+    co_await env->secureStore().writeAll(std::move(entries));
     result.success = true;
     co_return result;
 }
@@ -100,10 +102,10 @@ QCoro::Task<AuthResult> googleSignedIn(PortalEnvironmentPtr env, Json data, Inpu
     result.token = requiredToken(data);
     result.name = textField(data, {"name", "display_name"});
     result.isNewUser = isNewUser(valueOf(data, "is_new_user"));
-    SecureStore &store = env->secureStore();
-    co_await store.write(AuthService::kTokenKey, *result.token);
+    VaultEntries entries{{AuthService::kTokenKey, *result.token}};
     if (!result.name->isEmpty())
-        co_await store.write(AuthService::kNameKey, *result.name);
+        entries.append({AuthService::kNameKey, *result.name});
+    co_await env->secureStore().writeAll(std::move(entries));
     result.success = true;
     co_return result;
 }
@@ -148,9 +150,14 @@ QCoro::Task<bool> hasToken(PortalEnvironmentPtr env)
 QCoro::Task<void> deleteCredentials(PortalEnvironmentPtr env)
 {
     SecureStore &store = env->secureStore();
-    co_await store.remove(AuthService::kTokenKey);
-    co_await store.remove(AuthService::kNameKey);
-    co_await store.remove(AuthService::kEmailKey);
+    const std::array<QString, 3> keys{AuthService::kTokenKey, AuthService::kNameKey, AuthService::kEmailKey};
+    for (const QString &key : keys) {
+        try {
+            co_await store.remove(key);
+        } catch (const VaultNoAnswerError &) {
+            // The store keeps retrying the delete, so the sign-out stands.
+        }
+    }
 }
 
 } // namespace

@@ -84,16 +84,21 @@ QCoro::Task<std::optional<UpdateInfo>> AutoUpdateService::checkForUpdate() const
     if (body.size() > kMaxManifestBytes)
         co_return std::nullopt;
 
+    co_return readManifest(body, running);
+}
+
+std::optional<UpdateInfo> AutoUpdateService::readManifest(const QByteArray &body, const QString &running)
+{
     const Json manifest = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object())
-        co_return std::nullopt;
+        return std::nullopt;
     const auto version = textValue(manifest, "version");
     const auto url = textValue(manifest, "url");
     if (!version || !url || version->isEmpty() || url->isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     if (!isNewer(*version, running))
-        co_return std::nullopt;
-    co_return UpdateInfo{*version, *url};
+        return std::nullopt;
+    return UpdateInfo{*version, *url};
 }
 
 std::array<qint64, 3> AutoUpdateService::versionParts(const QString &version)

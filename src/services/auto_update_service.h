@@ -7,6 +7,7 @@
 #include "portal_environment.h"
 #include "url_opener.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,10 @@ public:
 
     // The newer release, or nothing; every failure ends the check silently.
     [[nodiscard]] QCoro::Task<std::optional<UpdateInfo>> checkForUpdate() const;
+
+    // The manifest's release when it is newer than running; nothing for a
+    // manifest that is not a JSON object with a version and an address.
+    [[nodiscard]] static std::optional<UpdateInfo> readManifest(const QByteArray &body, const QString &running);
 
     // True when latest is newer than current (each read as three numbers).
     [[nodiscard]] static bool isNewer(const QString &latest, const QString &current);

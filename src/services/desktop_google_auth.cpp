@@ -12,18 +12,9 @@
 
 namespace {
 
-// A browser's request head is a few hundred bytes; anything this big is not one.
-constexpr qsizetype kMaxRequestHead = 16'384;
-
 const QString kLogoPath = QStringLiteral("/wp-content/uploads/2025/08/logo.png");
 
-// What the listener answers to one request, and whether that ends the sign-in.
-struct Answer
-{
-    QByteArray page;
-    bool ends = false;
-    std::optional<QString> token;
-};
+using Answer = DesktopGoogleAuth::ListenerAnswer;
 
 QByteArray response(const Answer &answer)
 {
@@ -138,18 +129,16 @@ private:
     void onReadyRead(QTcpSocket *socket, QByteArray &head)
     {
         head += socket->readAll();
-        const qsizetype end = head.indexOf("\r\n\r\n");
-        const qsizetype headSize = end < 0 ? head.size() : end + 4;
-        if (headSize > kMaxRequestHead) {
+        const auto request = DesktopGoogleAuth::readRequestHead(head);
+        if (request.state == DesktopGoogleAuth::RequestHead::State::TooLarge) {
             socket->abort();
             return;
         }
-        if (end < 0)
+        if (request.state == DesktopGoogleAuth::RequestHead::State::Incomplete)
             return;
         // One request per connection: whatever follows the head is ignored.
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-        const Answer answer = answerFor(requestLine.value(0), requestLine.value(1));
+        const Answer answer = DesktopGoogleAuth::answerFor(request, m_nonce, m_portalOrigin);
         if (answer.ends) {
             // Completing after the page is out: closing the listener drops
             // whatever is still unsent.
@@ -158,25 +147,6 @@ private:
         socket->write(response(answer));
         socket->flush();
         socket->disconnectFromHost();
-    }
-
-    [[nodiscard]] Answer answerFor(const QByteArray &method, const QByteArray &target) const
-    {
-        if (method != "GET")
-            return {};
-        const QUrl url(QString::fromUtf8(target));
-        const QString path = url.path();
-        const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("id_token"), QUrl::FullyDecoded);
-        const bool tokenFits = !token.isEmpty() && DesktopGoogleAuth::tokenMatchesNonce(token, m_nonce);
-        const std::optional<QString> accepted = tokenFits ? std::optional(token) : std::nullopt;
-        if (path.isEmpty() || path == QLatin1String("/")) {
-            if (tokenFits)
-                return {DesktopGoogleAuth::successPage(m_portalOrigin), true, accepted};
-            return {DesktopGoogleAuth::relayPage(m_portalOrigin), false, std::nullopt};
-        }
-        if (path == QLatin1String("/callback"))
-            return {DesktopGoogleAuth::successPage(m_portalOrigin), true, accepted};
-        return {};
     }
 
     void finish(std::optional<QString> token)
@@ -296,6 +266,38 @@ DesktopGoogleAuth::DesktopGoogleAuth(GoogleSignInSettings settings, std::shared_
 QCoro::Task<std::optional<QString>> DesktopGoogleAuth::signIn() const
 {
     return runSignIn(m_settings, m_opener);
+}
+
+DesktopGoogleAuth::RequestHead DesktopGoogleAuth::readRequestHead(const QByteArray &received)
+{
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    const qsizetype headSize = end < 0 ? received.size() : end + 4;
+    if (headSize > kMaxRequestHead)
+        return {RequestHead::State::TooLarge, {}, {}};
+    if (end < 0)
+        return {};
+    const QList<QByteArray> requestLine = received.left(received.indexOf("\r\n")).split(' ');
+    return {RequestHead::State::Complete, requestLine.value(0), requestLine.value(1)};
+}
+
+DesktopGoogleAuth::ListenerAnswer DesktopGoogleAuth::answerFor(const RequestHead &request, const QString &nonce,
+                                                               const QUrl &portalOrigin)
+{
+    if (request.method != "GET")
+        return {};
+    const QUrl url(QString::fromUtf8(request.target));
+    const QString path = url.path();
+    const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("id_token"), QUrl::FullyDecoded);
+    const bool tokenFits = !token.isEmpty() && tokenMatchesNonce(token, nonce);
+    const std::optional<QString> accepted = tokenFits ? std::optional(token) : std::nullopt;
+    if (path.isEmpty() || path == QLatin1String("/")) {
+        if (tokenFits)
+            return {successPage(portalOrigin), true, accepted};
+        return {relayPage(portalOrigin), false, std::nullopt};
+    }
+    if (path == QLatin1String("/callback"))
+        return {successPage(portalOrigin), true, accepted};
+    return {};
 }
 
 QUrl DesktopGoogleAuth::authorizationUrl(const GoogleSignInSettings &settings, const QString &nonce)

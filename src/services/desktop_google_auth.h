@@ -37,6 +37,29 @@ public:
     // The Google ID token, or nothing; never throws.
     [[nodiscard]] QCoro::Task<std::optional<QString>> signIn() const;
 
+    // The loopback listener's reading of what one connection sent so far.
+    struct RequestHead
+    {
+        enum class State { Incomplete, TooLarge, Complete };
+        State state = State::Incomplete;
+        QByteArray method;
+        QByteArray target;
+    };
+    // A browser's request head is a few hundred bytes; anything this big is not one.
+    static constexpr qsizetype kMaxRequestHead = 16'384;
+    [[nodiscard]] static RequestHead readRequestHead(const QByteArray &received);
+
+    // The listener's answer to one request, and whether it ends the sign-in
+    // (with the token when one fitting the nonce came).
+    struct ListenerAnswer
+    {
+        QByteArray page;
+        bool ends = false;
+        std::optional<QString> token;
+    };
+    [[nodiscard]] static ListenerAnswer answerFor(const RequestHead &request, const QString &nonce,
+                                                  const QUrl &portalOrigin);
+
     [[nodiscard]] static QUrl authorizationUrl(const GoogleSignInSettings &settings, const QString &nonce);
     // True when the token's payload carries exactly this nonce.
     [[nodiscard]] static bool tokenMatchesNonce(const QString &idToken, const QString &nonce);

@@ -5,9 +5,9 @@
 
 #include <qt6keychain/keychain.h>
 
-namespace {
+#include <algorithm>
 
-enum Kind { Read, Write, Remove };
+namespace {
 
 const QString kNoAnswer = QStringLiteral("The secure storage did not answer. Unlock your keyring, then try again.");
 
@@ -30,11 +30,57 @@ QString describe(QKeychain::Error error, const QString &detail)
     }
 }
 
-QCoro::Task<std::shared_ptr<VaultOperation>>
-awaitOperation(std::shared_ptr<VaultOperation> op)
+class KeychainBackend final : public QObject, public VaultBackend
+{
+public:
+    explicit KeychainBackend(QString service) : m_service(std::move(service)) {}
+
+    void start(Call call, const QString &key, const QString &value, Reply reply) override
+    {
+        QKeychain::Job *job = nullptr;
+        switch (call) {
+        case Call::Read:
+            job = new QKeychain::ReadPasswordJob(m_service);
+            break;
+        case Call::Write: {
+            auto *writeJob = new QKeychain::WritePasswordJob(m_service);
+            writeJob->setTextData(value);
+            job = writeJob;
+            break;
+        }
+        case Call::Remove:
+            job = new QKeychain::DeletePasswordJob(m_service);
+            break;
+        }
+        // Never fall back to a plain-text file: a vault that is missing is an error.
+        job->setInsecureFallback(false);
+        job->setAutoDelete(true);
+        job->setKey(key);
+        // The backend is the context: once the store is gone, no answer is delivered.
+        connect(job, &QKeychain::Job::finished, this, [call, reply = std::move(reply)](QKeychain::Job *done) {
+            const QKeychain::Error error = done->error();
+            if (error == QKeychain::NoError) {
+                const bool isRead = call == Call::Read;
+                reply({Outcome::Done, isRead ? static_cast<QKeychain::ReadPasswordJob *>(done)->textData() : QString()});
+            } else if (error == QKeychain::EntryNotFound && call != Call::Write) {
+                reply({Outcome::NotFound, {}});
+            } else {
+                reply({Outcome::Failed, describe(error, done->errorString())});
+            }
+        });
+        job->start();
+    }
+
+private:
+    QString m_service;
+};
+
+QCoro::Task<std::shared_ptr<VaultOperation>> awaitOperation(std::shared_ptr<VaultOperation> op)
 {
     if (!op->done)
         co_await qCoro(op.get(), &VaultOperation::finished);
+    if (op->noAnswer)
+        throw VaultNoAnswerError(op->error.toStdString());
     if (!op->error.isEmpty())
         throw SecureStoreError(op->error.toStdString());
     co_return op;
@@ -51,63 +97,93 @@ QCoro::Task<void> plainResult(std::shared_ptr<VaultOperation> op)
     co_await awaitOperation(std::move(op));
 }
 
+std::shared_ptr<VaultOperation> operation(VaultOperation::Kind kind, VaultEntries entries)
+{
+    auto op = std::make_shared<VaultOperation>();
+    op->kind = kind;
+    op->entries = std::move(entries);
+    return op;
+}
+
 } // namespace
 
-void VaultOperation::finish(const QString &errorText)
+std::unique_ptr<VaultBackend> makeKeychainBackend(QString service)
+{
+    return std::make_unique<KeychainBackend>(std::move(service));
+}
+
+void VaultOperation::finish(const QString &errorText, bool noAnswerError)
 {
     if (done)
         return;
     done = true;
     error = errorText;
+    noAnswer = noAnswerError;
     emit finished();
 }
 
 KeychainSecureStore::KeychainSecureStore(QString service, std::chrono::milliseconds jobTimeLimit, QObject *parent)
+    : KeychainSecureStore(makeKeychainBackend(std::move(service)), Limits{.call = jobTimeLimit}, parent)
+{
+}
+
+KeychainSecureStore::KeychainSecureStore(std::unique_ptr<VaultBackend> backend, Limits limits, QObject *parent)
     : QObject(parent)
-    , m_service(std::move(service))
-    , m_jobTimeLimit(jobTimeLimit)
+    , m_backend(std::move(backend))
+    , m_limits(limits)
+    , m_nextRetry(limits.retry)
     , m_watchdog(new QTimer(this))
+    , m_retryTimer(new QTimer(this))
 {
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &KeychainSecureStore::onTimeLimit);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] {
+        std::move(m_waitingRepairs.begin(), m_waitingRepairs.end(), std::back_inserter(m_repairs));
+        m_waitingRepairs.clear();
+        scheduleNext();
+    });
 }
 
 KeychainSecureStore::~KeychainSecureStore()
 {
-    // Nobody must wait forever on a store that is gone.
+    // No answer may arrive once the store is gone, and nobody must wait
+    // forever on it.
+    m_backend.reset();
     const QString closing = QStringLiteral("The secure storage was closed.");
-    if (m_job)
-        m_job->disconnect(this);
-    if (m_stuckJob)
-        m_stuckJob->disconnect(this);
     if (m_current)
-        m_current->finish(closing);
+        m_current->finish(closing, false);
     for (const auto &op : m_queue)
-        op->finish(closing);
+        op->finish(closing, false);
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString &key)
 {
-    return readResult(enqueue(Read, key, {}));
+    return readResult(enqueue(operation(VaultOperation::Read, {{key, {}}})));
 }
 
 QCoro::Task<void> KeychainSecureStore::write(const QString &key, const QString &value)
 {
-    return plainResult(enqueue(Write, key, value));
+    return writeAll({{key, value}});
+}
+
+QCoro::Task<void> KeychainSecureStore::writeAll(VaultEntries entries)
+{
+    return plainResult(enqueue(operation(VaultOperation::Write, std::move(entries))));
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(const QString &key)
 {
-    return plainResult(enqueue(Remove, key, {}));
+    return plainResult(enqueue(operation(VaultOperation::Remove, {{key, {}}})));
 }
 
-std::shared_ptr<VaultOperation> KeychainSecureStore::enqueue(int kind, const QString &key,
-                                                                              const QString &value)
+qsizetype KeychainSecureStore::pendingRepairs() const
 {
-    auto op = std::make_shared<VaultOperation>();
-    op->kind = kind;
-    op->key = key;
-    op->value = value;
+    return qsizetype(m_repairs.size() + m_waitingRepairs.size()) + (m_currentRepair ? 1 : 0);
+}
+
+std::shared_ptr<VaultOperation> KeychainSecureStore::enqueue(std::shared_ptr<VaultOperation> op)
+{
     m_queue.push_back(op);
     scheduleNext();
     return op;
@@ -115,9 +191,12 @@ std::shared_ptr<VaultOperation> KeychainSecureStore::enqueue(int kind, const QSt
 
 void KeychainSecureStore::scheduleNext()
 {
-    if (m_current || m_scheduled || m_queue.empty())
+    if (m_scheduled || m_watchdog->isActive())
         return;
-    // Start from the event loop, never from inside another job's handler.
+    const bool repairDue = !m_stuck && !m_repairs.empty();
+    if (!m_current && !repairDue && m_queue.empty())
+        return;
+    // Start from the event loop, never from inside another call's answer.
     m_scheduled = true;
     QMetaObject::invokeMethod(this, &KeychainSecureStore::startNext, Qt::QueuedConnection);
 }
@@ -125,70 +204,191 @@ void KeychainSecureStore::scheduleNext()
 void KeychainSecureStore::startNext()
 {
     m_scheduled = false;
-    if (m_current || m_queue.empty())
+    if (m_watchdog->isActive())
         return;
-    m_current = m_queue.front();
-    m_queue.pop_front();
-    if (m_stuckJob) {
-        // A job past its time limit may still land; starting another beside
-        // it could apply them out of order, so fail fast until it ends.
-        finishCurrent(kNoAnswer);
-        return;
+    if (!m_current) {
+        // Repairs come first: they restore what earlier failures promised.
+        if (!m_stuck && !m_repairs.empty()) {
+            m_currentRepair = m_repairs.front();
+            m_repairs.pop_front();
+            const auto call = m_currentRepair->value ? VaultBackend::Call::Write : VaultBackend::Call::Remove;
+            startCall(call, m_currentRepair->key, m_currentRepair->value.value_or(QString()));
+            return;
+        }
+        if (m_queue.empty())
+            return;
+        m_current = m_queue.front();
+        m_queue.pop_front();
+        if (m_stuck) {
+            // A call past its time limit may still land; starting another
+            // beside it could apply them out of order, so fail fast until it
+            // ends. A delete is owed all the same.
+            if (m_current->kind == VaultOperation::Remove)
+                addRepair({m_current->entries.front().first, std::nullopt});
+            finishCurrent(kNoAnswer, true);
+            return;
+        }
     }
 
-    QKeychain::Job *job = nullptr;
-    switch (m_current->kind) {
-    case Read:
-        job = new QKeychain::ReadPasswordJob(m_service);
+    const VaultOperation &op = *m_current;
+    const qsizetype count = op.entries.size();
+    if (op.step >= op.stepCount()) {
+        finishCurrent({});
+        return;
+    }
+    switch (op.kind) {
+    case VaultOperation::Read:
+        startCall(VaultBackend::Call::Read, op.entries.front().first, {});
         break;
-    case Write: {
-        auto *writeJob = new QKeychain::WritePasswordJob(m_service);
-        writeJob->setTextData(m_current->value);
-        job = writeJob;
+    case VaultOperation::Remove:
+        startCall(VaultBackend::Call::Remove, op.entries.front().first, {});
+        break;
+    case VaultOperation::Write:
+        if (op.step < count)
+            startCall(VaultBackend::Call::Read, op.entries[op.step].first, {});
+        else
+            startCall(VaultBackend::Call::Write, op.entries[op.step - count].first, op.entries[op.step - count].second);
         break;
     }
-    default:
-        job = new QKeychain::DeletePasswordJob(m_service);
-        break;
-    }
-    // Never fall back to a plain-text file: a vault that is missing is an error.
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    job->setKey(m_current->key);
-    m_job = job;
-    connect(job, &QKeychain::Job::finished, this, &KeychainSecureStore::onJobFinished);
-    m_watchdog->start(m_jobTimeLimit);
-    job->start();
 }
 
-void KeychainSecureStore::onJobFinished(QKeychain::Job *job)
+void KeychainSecureStore::startCall(VaultBackend::Call call, const QString &key, const QString &value)
 {
-    if (job == m_stuckJob) {
-        m_stuckJob = nullptr;
-        scheduleNext();
+    const quint64 id = ++m_callId;
+    m_lastCall = id;
+    m_watchdog->start(m_limits.call);
+    m_backend->start(call, key, value, [this, id](const VaultBackend::Answer &answer) { onAnswer(id, answer); });
+}
+
+void KeychainSecureStore::onAnswer(quint64 id, const VaultBackend::Answer &answer)
+{
+    if (m_stuck && m_stuck->id == id) {
+        onStuckAnswer(answer);
         return;
     }
-    if (job != m_job || !m_current)
+    if (id != m_lastCall || !m_watchdog->isActive())
         return;
-    const QKeychain::Error error = job->error();
-    if (m_current->kind == Read && error == QKeychain::NoError)
-        m_current->result = static_cast<QKeychain::ReadPasswordJob *>(job)->textData();
-    const bool missingIsFine = error == QKeychain::EntryNotFound && m_current->kind != Write;
-    finishCurrent(error == QKeychain::NoError || missingIsFine ? QString() : describe(error, job->errorString()));
+    m_watchdog->stop();
+    if (m_currentRepair)
+        onRepairAnswer(answer);
+    else if (m_current)
+        onOperationStep(answer);
+    scheduleNext();
+}
+
+void KeychainSecureStore::onStuckAnswer(const VaultBackend::Answer &answer)
+{
+    const StuckCall stuck = *std::exchange(m_stuck, std::nullopt);
+    if (answer.outcome == VaultBackend::Outcome::Done && stuck.ifDone)
+        addRepair(*stuck.ifDone);
+    else if (answer.outcome == VaultBackend::Outcome::Failed && stuck.ifFailed)
+        retryLater(*stuck.ifFailed);
+    scheduleNext();
+}
+
+void KeychainSecureStore::onRepairAnswer(const VaultBackend::Answer &answer)
+{
+    const Repair repair = *std::exchange(m_currentRepair, std::nullopt);
+    if (answer.outcome == VaultBackend::Outcome::Failed)
+        retryLater(repair);
+    else
+        m_nextRetry = m_limits.retry;
+}
+
+void KeychainSecureStore::onOperationStep(const VaultBackend::Answer &answer)
+{
+    VaultOperation &op = *m_current;
+    if (answer.outcome == VaultBackend::Outcome::Failed) {
+        undoWritten(op);
+        finishCurrent(answer.text);
+        return;
+    }
+    const bool found = answer.outcome == VaultBackend::Outcome::Done;
+    const qsizetype count = op.entries.size();
+    switch (op.kind) {
+    case VaultOperation::Read:
+        op.result = found ? std::optional(answer.text) : std::nullopt;
+        break;
+    case VaultOperation::Remove:
+        // What the caller asked for last is what the entry holds now.
+        dropRepairsFor(op.entries.front().first);
+        break;
+    case VaultOperation::Write:
+        if (op.step < count)
+            op.earlier.append(found ? std::optional(answer.text) : std::nullopt);
+        else
+            dropRepairsFor(op.entries[op.step - count].first);
+        break;
+    }
+    ++op.step;
+    if (op.step >= op.stepCount())
+        finishCurrent({});
 }
 
 void KeychainSecureStore::onTimeLimit()
 {
-    m_stuckJob = m_job;
-    finishCurrent(kNoAnswer);
+    StuckCall stuck{m_lastCall, std::nullopt, std::nullopt};
+    if (m_currentRepair) {
+        // A repair is owed until it is known to have landed.
+        stuck.ifFailed = *std::exchange(m_currentRepair, std::nullopt);
+        m_stuck = stuck;
+        scheduleNext();
+        return;
+    }
+    if (!m_current)
+        return;
+    const VaultOperation &op = *m_current;
+    const qsizetype count = op.entries.size();
+    if (op.kind == VaultOperation::Write && op.step >= count) {
+        const qsizetype index = op.step - count;
+        stuck.ifDone = Repair{op.entries[index].first, op.earlier[index]};
+    } else if (op.kind == VaultOperation::Remove) {
+        stuck.ifFailed = Repair{op.entries.front().first, std::nullopt};
+    }
+    m_stuck = stuck;
+    undoWritten(op);
+    finishCurrent(kNoAnswer, true);
 }
 
-void KeychainSecureStore::finishCurrent(const QString &error)
+void KeychainSecureStore::finishCurrent(const QString &error, bool noAnswer)
 {
     m_watchdog->stop();
-    m_job = nullptr;
     const auto op = std::exchange(m_current, nullptr);
     scheduleNext();
     if (op)
-        op->finish(error);
+        op->finish(error, noAnswer);
+}
+
+void KeychainSecureStore::undoWritten(const VaultOperation &op)
+{
+    if (op.kind != VaultOperation::Write)
+        return;
+    const qsizetype count = op.entries.size();
+    for (qsizetype i = 0; i < op.step - count; ++i)
+        addRepair({op.entries[i].first, op.earlier[i]});
+}
+
+void KeychainSecureStore::addRepair(Repair repair)
+{
+    // The newest repair of an entry is the one that counts.
+    dropRepairsFor(repair.key);
+    m_repairs.push_back(std::move(repair));
+    scheduleNext();
+}
+
+void KeychainSecureStore::dropRepairsFor(const QString &key)
+{
+    const auto sameKey = [&key](const Repair &repair) { return repair.key == key; };
+    std::erase_if(m_repairs, sameKey);
+    std::erase_if(m_waitingRepairs, sameKey);
+}
+
+void KeychainSecureStore::retryLater(Repair repair)
+{
+    dropRepairsFor(repair.key);
+    m_waitingRepairs.push_back(std::move(repair));
+    if (!m_retryTimer->isActive()) {
+        m_retryTimer->start(m_nextRetry);
+        m_nextRetry = std::min(m_nextRetry * 2, m_limits.longestRetry);
+    }
 }

@@ -1,55 +1,121 @@
 #pragma once
 
 // The operating system's vault through QtKeychain (Secret Service on Linux,
-// Credential Manager on Windows). Jobs run one at a time in the order issued,
+// Credential Manager on Windows). Calls run one at a time in the order issued,
 // and each has a watchdog, so a vault that never answers fails instead of
 // hanging the program.
+//
+// A call that passed its time limit was reported as failed, but the vault may
+// still carry it out later. The store makes the reported outcome the one that
+// holds: a write that lands late is undone (the entry goes back to what it
+// was before), and a delete that got no answer is retried until it succeeds
+// or the program ends. These repairs run before any later call.
 
 #include "secure_store.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QTimer;
 class VaultOperation;
-namespace QKeychain {
-class Job;
-}
+
+// The vault underneath the store: QtKeychain's jobs in the program; tests put
+// a scripted one in its place to answer late, never, or with an error.
+class VaultBackend
+{
+public:
+    enum class Call { Read, Write, Remove };
+    enum class Outcome { Done, NotFound, Failed };
+    struct Answer
+    {
+        Outcome outcome = Outcome::Done;
+        // The value read, or the failure's message for the user.
+        QString text;
+    };
+    using Reply = std::function<void(Answer)>;
+
+    virtual ~VaultBackend() = default;
+    // Starts one call; reply runs once, later, from the event loop, unless the
+    // backend is destroyed first.
+    virtual void start(Call call, const QString &key, const QString &value, Reply reply) = 0;
+};
+
+[[nodiscard]] std::unique_ptr<VaultBackend> makeKeychainBackend(QString service);
 
 class KeychainSecureStore final : public QObject, public SecureStore
 {
     Q_OBJECT
 
 public:
-    explicit KeychainSecureStore(QString service,
-                                 std::chrono::milliseconds jobTimeLimit = std::chrono::seconds(5),
+    struct Limits
+    {
+        std::chrono::milliseconds call{std::chrono::seconds(5)};
+        // The first wait before a failed repair is tried again; it doubles
+        // up to the longest.
+        std::chrono::milliseconds retry{std::chrono::seconds(1)};
+        std::chrono::milliseconds longestRetry{std::chrono::minutes(1)};
+    };
+
+    explicit KeychainSecureStore(QString service, std::chrono::milliseconds jobTimeLimit = std::chrono::seconds(5),
                                  QObject *parent = nullptr);
+    KeychainSecureStore(std::unique_ptr<VaultBackend> backend, Limits limits, QObject *parent = nullptr);
     ~KeychainSecureStore() override;
 
     [[nodiscard]] QCoro::Task<std::optional<QString>> read(const QString &key) override;
     [[nodiscard]] QCoro::Task<void> write(const QString &key, const QString &value) override;
+    [[nodiscard]] QCoro::Task<void> writeAll(VaultEntries entries) override;
     [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
 
+    // Repairs not yet carried out (undoing late writes, retrying deletes).
+    [[nodiscard]] qsizetype pendingRepairs() const;
+
 private:
-    std::shared_ptr<VaultOperation> enqueue(int kind, const QString &key, const QString &value);
+    // One write or delete the store owes the vault; a value of nullopt deletes.
+    struct Repair
+    {
+        QString key;
+        std::optional<QString> value;
+    };
+    // What to do when the call that passed its time limit ends after all.
+    struct StuckCall
+    {
+        quint64 id = 0;
+        std::optional<Repair> ifDone;
+        std::optional<Repair> ifFailed;
+    };
+
+    std::shared_ptr<VaultOperation> enqueue(std::shared_ptr<VaultOperation> op);
     void scheduleNext();
     void startNext();
-    void onJobFinished(QKeychain::Job *job);
+    void startCall(VaultBackend::Call call, const QString &key, const QString &value);
+    void onAnswer(quint64 id, const VaultBackend::Answer &answer);
+    void onStuckAnswer(const VaultBackend::Answer &answer);
+    void onOperationStep(const VaultBackend::Answer &answer);
+    void onRepairAnswer(const VaultBackend::Answer &answer);
     void onTimeLimit();
-    void finishCurrent(const QString &error);
+    void finishCurrent(const QString &error, bool noAnswer = false);
+    void undoWritten(const VaultOperation &op);
+    void addRepair(Repair repair);
+    void dropRepairsFor(const QString &key);
+    void retryLater(Repair repair);
 
-    QString m_service;
-    std::chrono::milliseconds m_jobTimeLimit;
+    std::unique_ptr<VaultBackend> m_backend;
+    Limits m_limits;
     std::deque<std::shared_ptr<VaultOperation>> m_queue;
     std::shared_ptr<VaultOperation> m_current;
-    QPointer<QKeychain::Job> m_job;
-    // A job that passed its time limit and has not ended yet.
-    QPointer<QKeychain::Job> m_stuckJob;
+    std::optional<Repair> m_currentRepair;
+    quint64 m_callId = 0;
+    quint64 m_lastCall = 0;
+    std::optional<StuckCall> m_stuck;
+    std::deque<Repair> m_repairs;
+    std::deque<Repair> m_waitingRepairs;
+    std::chrono::milliseconds m_nextRetry;
     QTimer *m_watchdog;
+    QTimer *m_retryTimer;
     bool m_scheduled = false;
 };
 
@@ -59,14 +125,22 @@ class VaultOperation : public QObject
     Q_OBJECT
 
 public:
-    int kind = 0;
-    QString key;
-    QString value;
+    enum Kind { Read, Write, Remove };
+
+    Kind kind = Read;
+    // Write: the entries; Read and Remove: one entry whose value is unused.
+    VaultEntries entries;
+    // A write reads each entry's earlier value first, then writes them all:
+    // step i < n reads entry i, step n + i writes it.
+    qsizetype step = 0;
+    QList<std::optional<QString>> earlier;
     bool done = false;
     std::optional<QString> result;
     QString error;
+    bool noAnswer = false;
 
-    void finish(const QString &errorText);
+    [[nodiscard]] qsizetype stepCount() const { return kind == Write ? 2 * entries.size() : 1; }
+    void finish(const QString &errorText, bool noAnswerError);
 
 signals:
     void finished();

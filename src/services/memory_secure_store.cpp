@@ -3,8 +3,11 @@
 void MemorySecureStore::check(const QString &operation, const QString &key)
 {
     m_log.append(operation + QLatin1Char(' ') + key);
-    if (!m_failure.isEmpty())
-        throw SecureStoreError(m_failure.toStdString());
+    if (m_failure.isEmpty())
+        return;
+    if (m_noAnswer)
+        throw VaultNoAnswerError(m_failure.toStdString());
+    throw SecureStoreError(m_failure.toStdString());
 }
 
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(const QString &key)
@@ -18,6 +21,15 @@ QCoro::Task<void> MemorySecureStore::write(const QString &key, const QString &va
 {
     check(QStringLiteral("write"), key);
     m_entries.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<void> MemorySecureStore::writeAll(VaultEntries entries)
+{
+    for (const auto &entry : entries)
+        check(QStringLiteral("write"), entry.first);
+    for (auto &[key, value] : entries)
+        m_entries.insert(key, std::move(value));
     co_return;
 }
 

@@ -13,10 +13,16 @@ class MemorySecureStore final : public SecureStore
 public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> read(const QString &key) override;
     [[nodiscard]] QCoro::Task<void> write(const QString &key, const QString &value) override;
+    [[nodiscard]] QCoro::Task<void> writeAll(VaultEntries entries) override;
     [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
 
-    // Every later operation fails with this message; an empty one heals.
-    void setFailure(const QString &message) { m_failure = message; }
+    // Every later operation fails with this message (as a vault that did not
+    // answer when noAnswer); an empty one heals.
+    void setFailure(const QString &message, bool noAnswer = false)
+    {
+        m_failure = message;
+        m_noAnswer = noAnswer;
+    }
     [[nodiscard]] const QHash<QString, QString> &entries() const { return m_entries; }
     // "read KEY", "write KEY", "remove KEY" in the order applied.
     [[nodiscard]] const QStringList &log() const { return m_log; }
@@ -27,4 +33,5 @@ private:
     QHash<QString, QString> m_entries;
     QStringList m_log;
     QString m_failure;
+    bool m_noAnswer = false;
 };

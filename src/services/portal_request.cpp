@@ -34,6 +34,16 @@ QByteArray encodeForm(const FormFields &fields)
     return body;
 }
 
+Json decodeReply(const QByteArray &body)
+{
+    Json decoded = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (decoded.is_discarded())
+        throw ReplyFormatError("The portal's reply is not valid JSON.");
+    if (!decoded.is_object())
+        throw RecordTypeError(std::string("The portal's reply is not an object, it is ") + decoded.type_name() + ".");
+    return decoded;
+}
+
 QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,
                            std::chrono::milliseconds timeLimit)
 {
@@ -59,16 +69,9 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
         throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
     }
     const QByteArray body = reply->readAll();
-    auto decode = [body] { return Json::parse(body.constBegin(), body.constEnd(), nullptr, false); };
+    auto decode = [body] { return decodeReply(body); };
     // Not a conditional expression: GCC 12 mishandles a co_await inside one.
-    Json decoded;
     if (body.size() >= kWorkerReplyBytes)
-        decoded = co_await runOffThread(std::move(decode));
-    else
-        decoded = decode();
-    if (decoded.is_discarded())
-        throw ReplyFormatError("The portal's reply is not valid JSON.");
-    if (!decoded.is_object())
-        throw RecordTypeError(std::string("The portal's reply is not an object, it is ") + decoded.type_name() + ".");
-    co_return decoded;
+        co_return co_await runOffThread(std::move(decode));
+    co_return decode();
 }

@@ -19,6 +19,10 @@ using FormFields = QList<std::pair<QString, QString>>;
 // take for a space), in the order given.
 [[nodiscard]] QByteArray encodeForm(const FormFields &fields);
 
+// The reply step: the body read as a JSON object. Throws ReplyFormatError
+// (not JSON) or RecordTypeError (JSON, but not an object).
+[[nodiscard]] Json decodeReply(const QByteArray &body);
+
 // Posts the form, with the session header when token is not empty, and
 // answers the reply's JSON object whatever the HTTP status. Throws
 // ConnectionError, TimeoutError (after timeLimit for the whole reply),

@@ -5,10 +5,12 @@
 // issued, so a read issued after a delete never sees the deleted value.
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // A vault operation failed; the message is fit to show to the user.
 class SecureStoreError : public std::runtime_error
@@ -16,6 +18,17 @@ class SecureStoreError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The vault did not answer in time. Its call may still land later: a store
+// undoes such a late write, and keeps retrying such a delete, so that the
+// failure the user was told of is the outcome that holds.
+class VaultNoAnswerError : public SecureStoreError
+{
+public:
+    using SecureStoreError::SecureStoreError;
+};
+
+using VaultEntries = QList<std::pair<QString, QString>>;
 
 class SecureStore
 {
@@ -25,6 +38,10 @@ public:
     // The stored value, or nullopt when there is no entry.
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
     [[nodiscard]] virtual QCoro::Task<void> write(const QString &key, const QString &value) = 0;
-    // Deleting a missing entry succeeds.
+    // Writes the entries as one: when any of them fails, the others go back
+    // to what they were.
+    [[nodiscard]] virtual QCoro::Task<void> writeAll(VaultEntries entries) = 0;
+    // Deleting a missing entry succeeds. A delete that failed with
+    // VaultNoAnswerError is retried by the store until it succeeds.
     [[nodiscard]] virtual QCoro::Task<void> remove(const QString &key) = 0;
 };

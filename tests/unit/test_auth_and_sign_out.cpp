@@ -38,8 +38,10 @@ private slots:
     void logoutDiscardsEveryDataStoreInOrder();
     void logoutWithoutSessionOrNetwork();
     void failingVaultStopsLogout();
+    void unansweredVaultStillSignsOut();
     void signOutWhileLoadsAreInFlight();
     void expiredSessionSignsOut();
+    void expiryOfAnEarlierSessionLeavesTheNewOne();
 };
 
 void TestAuthAndSignOut::startRestoresStoredSession_data()
@@ -252,6 +254,24 @@ void TestAuthAndSignOut::failingVaultStopsLogout()
     QCOMPARE(container.read(walletProvider), wallet);
 }
 
+void TestAuthAndSignOut::unansweredVaultStillSignsOut()
+{
+    // A vault that did not answer keeps the delete and retries it; the user
+    // asked to leave, so the session ends now.
+    PortalFixture f;
+    f.signIn();
+    ProviderContainer container(f.environment);
+    AuthNotifier *auth = container.read(authProvider);
+    settleEvents();
+    f.portal.next(FakeReply::success());
+    f.store->setFailure("The secure storage did not answer.", true);
+    const auto outcome = runTask(auth->logout());
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+    QCOMPARE(f.store->log().mid(f.store->log().size() - 3),
+             (QStringList{"remove auth_token", "remove auth_name", "remove auth_email"}));
+}
+
 void TestAuthAndSignOut::signOutWhileLoadsAreInFlight()
 {
     PortalFixture f;
@@ -313,6 +333,27 @@ void TestAuthAndSignOut::expiredSessionSignsOut()
     QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
     QVERIFY(f.store->entries().isEmpty());
     QVERIFY2(f.portal.requestsFor("halvane_mobile_logout").isEmpty(), "the token was gone before sign-out read it");
+}
+
+void TestAuthAndSignOut::expiryOfAnEarlierSessionLeavesTheNewOne()
+{
+    // A load sent in the old session answers "expired" after the user has
+    // signed out and in again.
+    PortalFixture f;
+    f.signIn("old-token");
+    ProviderContainer container(f.environment);
+    TicketsNotifier *tickets = container.read(ticketsProvider);
+    int handled = 0;
+    f.environment->setSessionExpiredHandler([&handled] { ++handled; });
+    f.portal.on("halvane_mobile_tickets", FakeReply::failure("Token expired").after(150ms));
+    auto load = tickets->load();
+    QTRY_COMPARE(f.portal.requestsFor("halvane_mobile_tickets").size(), 1);
+    f.runWrite("auth_token", "new-token");
+
+    QVERIFY(runTask(std::move(load)).finished);
+    QCOMPARE(tickets->state().error.value_or(QString()), QStringLiteral("Session expired"));
+    QCOMPARE(handled, 0);
+    QCOMPARE(f.store->entries().value("auth_token"), QStringLiteral("new-token"));
 }
 
 QTEST_GUILESS_MAIN(TestAuthAndSignOut)

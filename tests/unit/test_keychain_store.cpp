@@ -100,6 +100,7 @@ void TestKeychainStore::silentVaultFailsAtTheTimeLimit()
     const auto readOutcome = runTask(std::move(read), 20s);
     QVERIFY2(readOutcome.finished, "the watchdog must end the call");
     QVERIFY2(readOutcome.errorText.contains("did not answer"), qPrintable(readOutcome.errorText));
+    QVERIFY2(readOutcome.failedWith<VaultNoAnswerError>(), "told apart from a refusal, so a sign-out can go on");
     QVERIFY2(runTask(std::move(write), 20s).failedWith<SecureStoreError>(), "the queue moves on after a stuck job");
 }
 

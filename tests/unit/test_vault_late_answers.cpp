@@ -1,0 +1,282 @@
+// The vault's late answers: a call that passed its time limit was reported as
+// failed, and whatever the vault does with it afterwards, the reported
+// outcome is the one that holds. A scripted vault answers at once, with an
+// error, or only when the test releases it.
+
+#include "app_stores.h"
+#include "auth_service.h"
+#include "fake_portal.h"
+#include "keychain_secure_store.h"
+#include "portal_environment.h"
+#include "providers.h"
+#include "task_runner.h"
+
+#include <QHash>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Mode { Answer, Hold, Fail };
+
+// Holds what it stores; answers each call from the event loop, or keeps it
+// until released.
+class ScriptedVault final : public QObject, public VaultBackend
+{
+public:
+    struct Pending
+    {
+        Call call;
+        QString key;
+        QString value;
+        Reply reply;
+    };
+
+    std::function<Mode(Call, const QString &)> mode = [](Call, const QString &) { return Mode::Answer; };
+    QHash<QString, QString> entries;
+
+    void start(Call call, const QString &key, const QString &value, Reply reply) override
+    {
+        Pending pending{call, key, value, std::move(reply)};
+        const Mode chosen = mode(call, key);
+        if (chosen == Mode::Hold) {
+            m_held.append(std::move(pending));
+            return;
+        }
+        QTimer::singleShot(0, this, [this, pending, chosen] { finish(pending, chosen == Mode::Fail); });
+    }
+
+    void answerAll()
+    {
+        mode = [](Call, const QString &) { return Mode::Answer; };
+    }
+
+    // Carries out (or fails) every held call now, long after its time limit.
+    void releaseHeld(bool fail = false)
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const Pending &pending : held)
+            finish(pending, fail);
+    }
+    [[nodiscard]] qsizetype held() const { return m_held.size(); }
+
+private:
+    void finish(const Pending &pending, bool fail)
+    {
+        if (fail) {
+            pending.reply({Outcome::Failed, QStringLiteral("The vault refused.")});
+            return;
+        }
+        switch (pending.call) {
+        case Call::Read: {
+            const auto it = entries.constFind(pending.key);
+            pending.reply(it == entries.constEnd() ? Answer{Outcome::NotFound, {}} : Answer{Outcome::Done, *it});
+            return;
+        }
+        case Call::Write:
+            entries.insert(pending.key, pending.value);
+            break;
+        case Call::Remove:
+            entries.remove(pending.key);
+            break;
+        }
+        pending.reply({Outcome::Done, {}});
+    }
+
+    QList<Pending> m_held;
+};
+
+// Holds this kind of call to this key; answers the rest.
+auto holding(VaultBackend::Call call, const QString &key)
+{
+    return [call, key](VaultBackend::Call c, const QString &k) {
+        return c == call && k == key ? Mode::Hold : Mode::Answer;
+    };
+}
+
+const KeychainSecureStore::Limits kLimits{.call = 50ms, .retry = 20ms, .longestRetry = 80ms};
+
+struct VaultFixture
+{
+    VaultFixture()
+    {
+        auto backend = std::make_unique<ScriptedVault>();
+        vault = backend.get();
+        store = std::make_shared<KeychainSecureStore>(std::move(backend), kLimits);
+    }
+
+    using Entries = QHash<QString, QString>;
+    ScriptedVault *vault = nullptr;
+    std::shared_ptr<KeychainSecureStore> store;
+};
+
+const QString kToken = AuthService::kTokenKey;
+const QString kEmail = AuthService::kEmailKey;
+const QString kName = AuthService::kNameKey;
+using Entries = VaultFixture::Entries;
+
+} // namespace
+
+class TestVaultLateAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lateWriteIsUndone_data();
+    void lateWriteIsUndone();
+    void failedPartOfAWriteUndoesTheRest();
+    void unansweredDeleteIsRetriedUntilItLands();
+    void laterWriteReplacesAnOwedDelete();
+    void signInThatTimedOutLeavesNoSession();
+    void signOutThatTimedOutStillSignsOut();
+};
+
+void TestVaultLateAnswers::lateWriteIsUndone_data()
+{
+    QTest::addColumn<Entries>("before");
+    QTest::newRow("no earlier session") << Entries{};
+    QTest::newRow("an earlier session") << Entries{{kToken, "old-token"}, {kEmail, "old@example.com"}};
+}
+
+void TestVaultLateAnswers::lateWriteIsUndone()
+{
+    QFETCH(Entries, before);
+    VaultFixture f;
+    f.vault->entries = before;
+    f.vault->mode = holding(VaultBackend::Call::Write, kToken);
+
+    const auto outcome = runTask(f.store->writeAll({{kToken, "new-token"}, {kEmail, "new@example.com"}}));
+    QVERIFY2(outcome.failedWith<VaultNoAnswerError>(), qPrintable(outcome.errorText));
+    QVERIFY(outcome.errorText.contains("did not answer"));
+
+    // The vault carries the write out after all; a read issued right after
+    // already sees the entry as it was.
+    f.vault->answerAll();
+    f.vault->releaseHeld();
+    const auto read = runTask(f.store->read(kToken));
+    QVERIFY2(read.ok(), qPrintable(read.errorText));
+    QCOMPARE(*read.value, before.contains(kToken) ? std::optional(before.value(kToken)) : std::nullopt);
+    QCOMPARE(f.vault->entries, before);
+    QCOMPARE(f.store->pendingRepairs(), 0);
+}
+
+void TestVaultLateAnswers::failedPartOfAWriteUndoesTheRest()
+{
+    // The token lands in time, then the e-mail address fails: at once with an
+    // error, or late.
+    VaultFixture f;
+    const Entries before{{kToken, "old-token"}};
+    f.vault->entries = before;
+    f.vault->mode = [](VaultBackend::Call call, const QString &key) {
+        return call == VaultBackend::Call::Write && key == kEmail ? Mode::Fail : Mode::Answer;
+    };
+    const auto refused = runTask(f.store->writeAll({{kToken, "new-token"}, {kEmail, "new@example.com"}}));
+    QCOMPARE(refused.errorText, QStringLiteral("The vault refused."));
+    QVERIFY(!refused.failedWith<VaultNoAnswerError>());
+    QTRY_COMPARE(f.vault->entries, before);
+
+    f.vault->mode = holding(VaultBackend::Call::Write, kEmail);
+    const auto late = runTask(f.store->writeAll({{kToken, "new-token"}, {kEmail, "new@example.com"}}));
+    QVERIFY(late.failedWith<VaultNoAnswerError>());
+    QCOMPARE(f.vault->entries.value(kToken), QStringLiteral("new-token"));
+    f.vault->answerAll();
+    f.vault->releaseHeld();
+    QTRY_COMPARE(f.vault->entries, before);
+}
+
+void TestVaultLateAnswers::unansweredDeleteIsRetriedUntilItLands()
+{
+    VaultFixture f;
+    f.vault->entries = {{kToken, "tok"}, {kName, "Ann"}};
+    f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
+
+    QVERIFY(runTask(f.store->remove(kToken)).failedWith<VaultNoAnswerError>());
+    // While that call is out, the next delete is not started but still owed.
+    QVERIFY(runTask(f.store->remove(kName)).failedWith<VaultNoAnswerError>());
+    QCOMPARE(f.vault->entries.size(), 2);
+
+    // The late answer is a refusal, and so is the first retry; the vault
+    // then comes round and every owed delete lands.
+    int refusals = 0;
+    f.vault->mode = [&refusals](VaultBackend::Call call, const QString &) {
+        return call == VaultBackend::Call::Remove && refusals++ < 1 ? Mode::Fail : Mode::Answer;
+    };
+    f.vault->releaseHeld(true);
+    QTRY_VERIFY(f.vault->entries.isEmpty());
+    QTRY_COMPARE(f.store->pendingRepairs(), 0);
+}
+
+void TestVaultLateAnswers::laterWriteReplacesAnOwedDelete()
+{
+    VaultFixture f;
+    f.vault->entries = {{kToken, "tok"}};
+    f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
+    QVERIFY(runTask(f.store->remove(kToken)).failedWith<VaultNoAnswerError>());
+    f.vault->mode = [](VaultBackend::Call call, const QString &) {
+        return call == VaultBackend::Call::Remove ? Mode::Fail : Mode::Answer;
+    };
+    f.vault->releaseHeld(true);
+    QCOMPARE(f.store->pendingRepairs(), 1);
+
+    // A new sign-in writes its token while the delete waits for its retry:
+    // the delete must not remove the new session.
+    QVERIFY(runTask(f.store->write(kToken, "next-session")).ok());
+    QCOMPARE(f.store->pendingRepairs(), 0);
+    f.vault->answerAll();
+    QTest::qWait(int(kLimits.longestRetry.count()) * 2);
+    QCOMPARE(f.vault->entries.value(kToken), QStringLiteral("next-session"));
+}
+
+void TestVaultLateAnswers::signInThatTimedOutLeavesNoSession()
+{
+    VaultFixture f;
+    FakePortal portal;
+    PortalSettings settings;
+    settings.origin = portal.origin();
+    settings.accountTimeout = 5s;
+    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    f.vault->mode = holding(VaultBackend::Call::Write, kEmail);
+
+    portal.next(FakeReply::success(R"({"token": "tok-9", "name": "Ann"})"));
+    const auto outcome = runTask(AuthService(environment).login(QStringLiteral("ann@example.com"), "pw"));
+    QVERIFY(outcome.ok());
+    QVERIFY(!outcome.value->success);
+    QCOMPARE(outcome.value->error, QStringLiteral("Connection error. Please try again."));
+
+    f.vault->answerAll();
+    f.vault->releaseHeld();
+    QTRY_VERIFY(f.vault->entries.isEmpty());
+    const auto signedIn = runTask(AuthService(environment).isLoggedIn());
+    QVERIFY(signedIn.ok());
+    QVERIFY2(!*signedIn.value, "the next start must not find the session the user was told failed");
+}
+
+void TestVaultLateAnswers::signOutThatTimedOutStillSignsOut()
+{
+    VaultFixture f;
+    FakePortal portal;
+    PortalSettings settings;
+    settings.origin = portal.origin();
+    settings.requestTimeout = 5s;
+    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    f.vault->entries = {{kToken, "tok"}, {kEmail, "ann@example.com"}, {kName, "Ann"}};
+    ProviderContainer container(environment);
+    AuthNotifier *auth = container.read(authProvider);
+    QTRY_COMPARE(auth->state().status, AuthStatus::Authenticated);
+
+    // The vault keeps the token's delete, and refuses it once when it answers.
+    f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
+    portal.on("halvane_mobile_logout", FakeReply::success());
+    const auto outcome = runTask(auth->logout());
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+
+    f.vault->answerAll();
+    f.vault->releaseHeld(true);
+    QTRY_VERIFY(f.vault->entries.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestVaultLateAnswers)
+#include "test_vault_late_answers.moc"
