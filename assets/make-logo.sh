@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Redraws the product logo and the icons made from it:
 #   logo.png     512x512, the in-app logo
-#   halvane.png  256x256, the Linux desktop icon
+#   hicolor/NxN/apps/halvane.png  the Linux desktop icon in the icon theme's
+#                sizes (16 to 256), installed under share/icons/hicolor
 #   halvane.ico  16..256, the Windows executable icon
 # Needs ImageMagick (6 or 7) and the DejaVu fonts.
 set -euo pipefail
@@ -46,7 +47,10 @@ master="$work/master.png"
 png_out=(-depth 8 -strip -define 'png:exclude-chunks=date,time' -define png:color-type=6)
 
 "${im[@]}" "$master" -filter Lanczos -resize 512x512 "${png_out[@]}" logo.png
-"${im[@]}" "$master" -filter Lanczos -resize 256x256 "${png_out[@]}" halvane.png
+for s in 16 32 48 64 128 256; do
+  mkdir -p "hicolor/${s}x${s}/apps"
+  "${im[@]}" "$master" -filter Lanczos -resize "${s}x${s}" "${png_out[@]}" "hicolor/${s}x${s}/apps/halvane.png"
+done
 
 ico_sizes=(16 24 32 48 64 128 256)
 ico_args=()
@@ -55,4 +59,4 @@ for s in "${ico_sizes[@]}"; do
 done
 "${im[@]}" "$master" "${ico_args[@]}" -delete 0 -depth 8 -strip halvane.ico
 
-echo "wrote logo.png, halvane.png and halvane.ico in $here"
+echo "wrote logo.png, hicolor/*/apps/halvane.png and halvane.ico in $here"

@@ -1,0 +1,305 @@
+#pragma once
+
+// What the start-up benchmark's two windows (the program's and the bare one)
+// report to bench_startup: the moment of the first frame that shows what they
+// wait for, the peak memory, and the frames drawn while nothing changes. One
+// "key value" line each on standard output.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace startup {
+
+// The monotonic clock is shared by every process, so bench_startup can
+// subtract the moment it spawned the program from this.
+inline long long monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The peak resident memory of this process so far (VmHWM), in KiB.
+inline long long peakMemoryKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+inline void report(const char *key, long long value)
+{
+    std::printf("%s %lld\n", key, value);
+    std::fflush(stdout);
+}
+
+inline void report(const char *key, const QString &value)
+{
+    std::printf("%s %s\n", key, qPrintable(value));
+    std::fflush(stdout);
+}
+
+// Runs the event loop for ms milliseconds, or until done() holds.
+inline bool runFor(
+    int ms, const std::function<bool()> &done = [] { return false; })
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() >= ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+// Watches a window's frames. "ready" is checked on the UI thread before each
+// frame is synchronised, so the frame that follows is the first to show it;
+// frames may be swapped on the render thread.
+class FrameProbe
+{
+public:
+    FrameProbe(QQuickWindow &window, std::function<bool()> ready)
+        : m_ready(std::move(ready))
+    {
+        QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [this] {
+            if (!m_armed && m_ready())
+                m_armed = true;
+        });
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                if (m_frames.fetch_add(1) == 0)
+                    m_anyFirstFrameNs.store(monotonicNs());
+                if (m_armed && m_firstFrameNs.load() == 0) {
+                    m_firstFrameNs.store(monotonicNs());
+                    m_firstFramePeakKiB.store(peakMemoryKiB());
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    [[nodiscard]] bool shown() const { return m_firstFrameNs.load() != 0; }
+    [[nodiscard]] long long firstFrameNs() const { return m_firstFrameNs.load(); }
+    // The first frame of all, whatever it showed.
+    [[nodiscard]] long long anyFirstFrameNs() const { return m_anyFirstFrameNs.load(); }
+    [[nodiscard]] long long firstFramePeakKiB() const { return m_firstFramePeakKiB.load(); }
+
+    // Frames drawn over the next ms milliseconds.
+    [[nodiscard]] int framesDuring(int ms)
+    {
+        const int before = m_frames.load();
+        runFor(ms);
+        return m_frames.load() - before;
+    }
+
+private:
+    std::function<bool()> m_ready;
+    bool m_armed = false;
+    std::atomic<int> m_frames { 0 };
+    std::atomic<long long> m_firstFrameNs { 0 };
+    std::atomic<long long> m_anyFirstFrameNs { 0 };
+    std::atomic<long long> m_firstFramePeakKiB { 0 };
+};
+
+// Where an item sits: the chain of named ancestors, innermost first.
+inline QString placeOf(const QObject *object)
+{
+    QStringList names;
+    for (const QObject *at = object; at && names.size() < 3; at = at->parent()) {
+        if (!at->objectName().isEmpty())
+            names << at->objectName();
+    }
+    return names.isEmpty() ? QStringLiteral("(unnamed)") : names.join(QStringLiteral(" < "));
+}
+
+// Every object under root: its QObject children and its child items (rows
+// made by views have no QObject parent).
+inline QList<QObject *> objectsUnder(QQuickItem *root)
+{
+    QList<QObject *> objects;
+    QSet<QObject *> seen;
+    QList<QObject *> pending { root };
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeLast();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        objects << object;
+        pending += object->children();
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                pending << child;
+        }
+    }
+    return objects;
+}
+
+// What can draw frames on its own: running animations, busy indicators and
+// a blinking caret. Reported when a window that should be idle is not.
+inline QStringList runningUnder(QQuickItem *root)
+{
+    const QList<QObject *> objects = objectsUnder(root);
+    QStringList found;
+    for (QObject *object : std::as_const(objects)) {
+        const char *type = object->metaObject()->className();
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+            // Animations held by other animations are reported through their group.
+            if (object->parent() && object->parent()->inherits("QQuickAbstractAnimation"))
+                continue;
+            const QObject *target = object->property("target").value<QObject *>();
+            QObject *owner = object->parent();
+            auto *ownerItem = qobject_cast<QQuickItem *>(owner);
+            found << QStringLiteral("running %1 in %2 (%3), target %4")
+                         .arg(QString::fromLatin1(type), placeOf(owner),
+                             ownerItem && !ownerItem->isVisible() ? QStringLiteral("invisible")
+                                                                  : QStringLiteral("visible"),
+                             target ? placeOf(target) : QStringLiteral("its owner"));
+        } else if (object->inherits("QQuickBusyIndicator") && object->property("running").toBool()) {
+            found << QStringLiteral("running busy indicator %1 (%2)")
+                         .arg(placeOf(object),
+                             item && item->isVisible() ? QStringLiteral("visible") : QStringLiteral("invisible"));
+        } else if (object->inherits("QQmlTimer") && object->property("running").toBool()) {
+            found << QStringLiteral("running timer every %1 ms in %2")
+                         .arg(object->property("interval").toInt())
+                         .arg(placeOf(object));
+        } else if ((object->inherits("QQuickTextInput") || object->inherits("QQuickTextEdit")) && item
+            && item->hasActiveFocus() && object->property("cursorVisible").toBool()) {
+            found << QStringLiteral("blinking caret in %1").arg(placeOf(object));
+        }
+    }
+    return found;
+}
+
+// Notes, frame by frame, which items change their look and in how many
+// frames: what a window repaints when nothing should be happening, including
+// what no running animation owns up to (a list's invisible highlight being
+// resized, say).
+class LookWatcher
+{
+public:
+    explicit LookWatcher(QQuickWindow &window)
+        : m_window(window)
+        , m_last(take())
+    {
+        m_connection = QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [this] { compare(); });
+    }
+    ~LookWatcher() { QObject::disconnect(m_connection); }
+    LookWatcher(const LookWatcher &) = delete;
+    LookWatcher &operator=(const LookWatcher &) = delete;
+
+    // The items that changed in at least minFrames frames, most often first.
+    [[nodiscard]] QStringList changes(int minFrames, int most = 5) const
+    {
+        QList<QObject *> items = m_changed.keys();
+        std::sort(items.begin(), items.end(),
+            [this](QObject *a, QObject *b) { return m_frames.value(a) > m_frames.value(b); });
+        QStringList found;
+        for (QObject *item : std::as_const(items)) {
+            if (m_frames.value(item) < minFrames || found.size() == most || !m_last.contains(item))
+                continue;
+            found << QStringLiteral("%1 in %2 changes %3 in %4 frames")
+                         .arg(QString::fromLatin1(item->metaObject()->className()), placeOf(item),
+                             m_changed.value(item).join(QStringLiteral(", ")))
+                         .arg(m_frames.value(item));
+        }
+        return found;
+    }
+
+private:
+    using Snapshot = QHash<QObject *, QVariantList>;
+    static constexpr const char *kLooks[] = { "x", "y", "width", "height", "opacity", "visible", "scale", "rotation",
+        "color", "text", "contentX", "contentY", "source" };
+
+    [[nodiscard]] Snapshot take() const
+    {
+        const QList<QObject *> objects = objectsUnder(m_window.contentItem());
+        Snapshot snapshot;
+        for (QObject *object : std::as_const(objects)) {
+            if (!qobject_cast<QQuickItem *>(object))
+                continue;
+            QVariantList looks;
+            for (const char *name : kLooks)
+                looks << object->property(name);
+            snapshot.insert(object, looks);
+        }
+        return snapshot;
+    }
+
+    void compare()
+    {
+        Snapshot now = take();
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const QVariantList before = m_last.value(it.key());
+            bool changed = false;
+            for (qsizetype i = 0; i < it.value().size() && i < before.size(); ++i) {
+                if (it.value()[i] == before[i])
+                    continue;
+                changed = true;
+                if (!m_changed[it.key()].contains(QLatin1String(kLooks[i])))
+                    m_changed[it.key()] << QLatin1String(kLooks[i]);
+            }
+            if (changed)
+                ++m_frames[it.key()];
+        }
+        m_last = std::move(now);
+    }
+
+    QQuickWindow &m_window;
+    Snapshot m_last;
+    QHash<QObject *, QStringList> m_changed;
+    QHash<QObject *, int> m_frames;
+    QMetaObject::Connection m_connection;
+};
+
+// Waits until the window has drawn no frame for half a second (counted once
+// settleMinMs have passed; at most settleMaxMs), then counts its frames over
+// idleMs. Reports how long the settling took and what kept changing
+// meanwhile, the idle frames, and what was running or changing in them.
+inline void reportIdleFrames(
+    FrameProbe &probe, QQuickWindow &window, const QString &key, int idleMs, int settleMinMs, int settleMaxMs)
+{
+    constexpr int kQuietMs = 500;
+    QElapsedTimer settling;
+    settling.start();
+    {
+        const LookWatcher watcher(window);
+        for (;;) {
+            const bool quiet = probe.framesDuring(kQuietMs) == 0;
+            if ((quiet && settling.elapsed() >= settleMinMs + kQuietMs) || settling.elapsed() >= settleMaxMs)
+                break;
+        }
+        for (const QString &change : watcher.changes(10))
+            report("settle-cause", key + QStringLiteral(": ") + change);
+    }
+    report(qPrintable(key + QStringLiteral("-settle-ms")), std::max<qint64>(0, settling.elapsed() - kQuietMs));
+
+    QStringList causes = runningUnder(window.contentItem());
+    const LookWatcher watcher(window);
+    const int frames = probe.framesDuring(idleMs);
+    report(qPrintable(key + QStringLiteral("-idle-frames")), frames);
+    if (frames == 0)
+        return;
+    causes += watcher.changes(1);
+    for (const QString &cause : std::as_const(causes))
+        report("idle-cause", key + QStringLiteral(": ") + cause);
+}
+
+} // namespace startup
