@@ -9,6 +9,7 @@
 #include "halvane_application.h"
 #include "portal_fixture.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
@@ -35,6 +36,13 @@
         last = now;
     }
     return false;
+}
+
+// What a screen reader hears as the item's name.
+[[nodiscard]] inline QString accessibleName(QObject *item)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
 inline void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)

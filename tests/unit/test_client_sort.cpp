@@ -29,12 +29,6 @@ QByteArray clientsReply(const QList<QByteArray> &clients)
     return R"({"clients": [)" + clients.join(',') + "]}";
 }
 
-QString accessibleName(QObject *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
 QStringList shownNames(QQuickItem *screen)
 {
     QList<QQuickItem *> rows = visibleItems(screen, QStringLiteral("clientRow"));

@@ -44,12 +44,6 @@ QByteArray manyClients(int count)
     return clientsReply(clients);
 }
 
-QString accessibleName(QObject *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
 QString textOf(QQuickItem *root, const char *name)
 {
     QQuickItem *item = ShellWindow::findItemBelow(root, QString::fromLatin1(name));

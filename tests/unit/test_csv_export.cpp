@@ -93,12 +93,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-QString accessibleName(QObject *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
 QByteArray clientJson(int id, const char *name)
 {
     return QStringLiteral(R"({"id": %1, "name": "%2", "email": "c%1@example.com", "active_services_count": %1,)"

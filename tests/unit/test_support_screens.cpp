@@ -88,12 +88,6 @@ void typeText(QWindow *window, const QString &text)
         QTest::keyClick(window, ch.toLatin1());
 }
 
-QString accessibleName(QObject *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
 } // namespace
 
 class TestSupportScreens : public QObject

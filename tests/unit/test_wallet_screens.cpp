@@ -87,12 +87,6 @@ void typeText(QWindow *window, const QString &text)
         QTest::keyClick(window, ch.toLatin1());
 }
 
-QString accessibleName(QObject *item)
-{
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
-    return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<double>)
