@@ -121,11 +121,11 @@ void TestShell::everyScreenAndComponentLoads_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *file :
-         {"app/HalvaneApp.qml", "screens/SplashScreen.qml", "screens/LoginScreen.qml", "screens/RegisterScreen.qml",
-          "screens/ForgotPasswordScreen.qml", "screens/ChangePasswordScreen.qml", "screens/HomeScreen.qml",
-          "widgets/GoogleSignInButton.qml", "widgets/GoogleLogoPainter.qml", "widgets/AppCard.qml",
+         {"app/HalvaneApp.qml", "screens/account/SplashScreen.qml", "screens/account/LoginScreen.qml", "screens/account/RegisterScreen.qml",
+          "screens/account/ForgotPasswordScreen.qml", "screens/account/ChangePasswordScreen.qml", "screens/home/HomeScreen.qml",
+          "screens/account/GoogleSignInButton.qml", "screens/account/GoogleLogoPainter.qml", "widgets/AppCard.qml",
           "widgets/AppChip.qml", "widgets/AppButton.qml", "widgets/IconButton.qml", "widgets/ErrorLine.qml",
-          "widgets/AccountHeading.qml",
+          "screens/account/AccountHeading.qml",
           "widgets/ConfirmDialog.qml", "widgets/MessageBar.qml", "widgets/StatusBadge.qml",
           "widgets/AppTextField.qml", "widgets/PrimaryButton.qml", "widgets/AppTextButton.qml",
           "widgets/ShimmerList.qml", "widgets/AnimatedCount.qml", "widgets/TapScale.qml",

@@ -13,7 +13,7 @@ Rectangle {
     SplashController {
         id: controller
 
-        onShowHome: splash.StackView.view.replace(Qt.resolvedUrl("HomeScreen.qml"))
+        onShowHome: splash.StackView.view.replace(Qt.resolvedUrl("../home/HomeScreen.qml"))
         onShowLogin: splash.StackView.view.replace(Qt.resolvedUrl("LoginScreen.qml"))
     }
 

@@ -15,7 +15,7 @@ FocusScope {
 
         // The home screen fades in over the default page-transition time.
         onAuthenticated: if (screen.StackView.status === StackView.Active)
-                             screen.StackView.view.replace(null, Qt.resolvedUrl("HomeScreen.qml"), {"fadeIn": true})
+                             screen.StackView.view.replace(null, Qt.resolvedUrl("../home/HomeScreen.qml"), {"fadeIn": true})
     }
 
     // Like "Already have an account? Sign In", leaving waits while the form is busy.

@@ -28,7 +28,7 @@ FocusScope {
     HomeController {
         id: controller
 
-        onSignedOut: home.StackView.view.replace(null, Qt.resolvedUrl("LoginScreen.qml"))
+        onSignedOut: home.StackView.view.replace(null, Qt.resolvedUrl("../account/LoginScreen.qml"))
         onSetupWizardRequested: status => home.openSetupWizard(status, controller.setupWizardClosed)
         onUpdateAvailable: {
             updateDialog.message = controller.updateMessage
@@ -40,7 +40,7 @@ FocusScope {
     // has been taken off the stack.
     function openSetupWizard(setupStatus, done) {
         const view = home.StackView.view
-        const page = view.push(Qt.resolvedUrl("SetupWizardScreen.qml"), {setupStatus: setupStatus})
+        const page = view.push(Qt.resolvedUrl("../dashboard/SetupWizardScreen.qml"), {setupStatus: setupStatus})
         page.finished.connect(result => {
             if (view.currentItem === page)
                 view.pop()
@@ -58,11 +58,11 @@ FocusScope {
     Component.onCompleted: controller.start()
 
     function openClient(clientId, name) {
-        home.StackView.view.push(Qt.resolvedUrl("ClientDetailScreen.qml"), {clientId: clientId, name: name})
+        home.StackView.view.push(Qt.resolvedUrl("../clients/ClientDetailScreen.qml"), {clientId: clientId, name: name})
     }
 
     function openTicket(ticketId, subject, status) {
-        home.StackView.view.push(Qt.resolvedUrl("TicketDetailScreen.qml"),
+        home.StackView.view.push(Qt.resolvedUrl("../support/TicketDetailScreen.qml"),
                                  {ticketId: ticketId, subject: subject, status: status})
     }
 
@@ -150,7 +150,7 @@ FocusScope {
                             text: qsTr("Change Password")
                             iconName: "lock"
                             iconColor: AppTheme.secondaryGrey
-                            onTriggered: home.StackView.view.push(Qt.resolvedUrl("ChangePasswordScreen.qml"))
+                            onTriggered: home.StackView.view.push(Qt.resolvedUrl("../account/ChangePasswordScreen.qml"))
                         }
                         AccountMenuItem {
                             objectName: "logoutItem"

@@ -15,7 +15,7 @@ FocusScope {
         // Only the page on top moves on: the registration page over this one
         // goes home itself, with its own fade.
         onAuthenticated: if (screen.StackView.status === StackView.Active)
-                             screen.StackView.view.replace(null, Qt.resolvedUrl("HomeScreen.qml"))
+                             screen.StackView.view.replace(null, Qt.resolvedUrl("../home/HomeScreen.qml"))
     }
 
     function login() {
