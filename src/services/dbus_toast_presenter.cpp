@@ -62,8 +62,8 @@ void DBusToastPresenter::send(const Toast &toast)
 {
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
-    notify << m_applicationName << uint(0) << kIconName << escapeToastMarkup(toast.title)
-           << escapeToastMarkup(toast.body) << QStringList{kDefaultAction, QStringLiteral("Open")} << hints
+    // The summary is plain text to the server; only the body is read as markup.
+    notify << m_applicationName << uint(0) << kIconName << toast.title << escapeToastMarkup(toast.body) << QStringList{kDefaultAction, QStringLiteral("Open")} << hints
            << kServerDefaultTimeout;
 
     ++m_callsInFlight;

@@ -2,7 +2,7 @@ import QtQuick
 import Halvane
 
 // A figure with its prefix and two decimals; a new value shows at once.
-Text {
+AppText {
     property real value: 0
     property string prefix
 

@@ -21,7 +21,7 @@ AbstractButton {
     Accessible.checked: checked
     Accessible.onPressAction: if (chip.enabled) chip.toggle()
 
-    contentItem: Text {
+    contentItem: AppText {
         text: chip.text
         font: chip.font
         color: AppTheme.onColour

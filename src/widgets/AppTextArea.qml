@@ -46,6 +46,8 @@ Column {
             TextArea {
                 id: input
 
+                // What the user types, pasted markup included, stays as typed.
+                textFormat: TextEdit.PlainText
                 placeholderText: field.hint
                 placeholderTextColor: AppTheme.mutedGrey
                 color: AppTheme.onColour

@@ -12,7 +12,7 @@ AppButton {
     font.pixelSize: 14
     padding: 8
 
-    contentItem: Text {
+    contentItem: AppText {
         text: button.text
         font: button.font
         color: button.textColor

@@ -26,7 +26,7 @@ Dialog {
         radius: AppTheme.cardRadius
     }
 
-    header: Label {
+    header: AppText {
         text: dialog.title
         visible: dialog.title !== ""
         color: AppTheme.onColour
@@ -37,7 +37,7 @@ Dialog {
         wrapMode: Text.Wrap
     }
 
-    contentItem: Label {
+    contentItem: AppText {
         text: dialog.message
         color: AppTheme.secondaryGrey
         font.pixelSize: 15

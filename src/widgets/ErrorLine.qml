@@ -3,7 +3,7 @@ import Halvane
 
 // A form's error line: red, centred, shown only while it has a text, and
 // announced to screen readers.
-Text {
+AppText {
     objectName: "errorLine"
     visible: text !== ""
     color: AppTheme.errorRed

@@ -2,7 +2,7 @@ import QtQuick
 import Halvane
 
 // An input field's first failing message, under the field; nothing without one.
-Text {
+AppText {
     visible: text !== ""
     color: AppTheme.errorRed
     font.pixelSize: 12

@@ -94,7 +94,7 @@ FocusScope {
             size: 48
             color: AppTheme.errorRed
         }
-        Text {
+        AppText {
             objectName: "listErrorText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -112,7 +112,7 @@ FocusScope {
         }
     }
 
-    Text {
+    AppText {
         objectName: "listEmpty"
         anchors.centerIn: parent
         width: parent.width - 32

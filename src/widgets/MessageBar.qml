@@ -25,7 +25,7 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: center.text
 
-    Text {
+    AppText {
         id: message
 
         anchors.left: parent.left

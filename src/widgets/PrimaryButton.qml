@@ -28,7 +28,7 @@ AppButton {
         implicitWidth: label.implicitWidth
         implicitHeight: Math.max(label.implicitHeight, 24)
 
-        Text {
+        AppText {
             id: label
 
             anchors.centerIn: parent

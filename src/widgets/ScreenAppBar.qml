@@ -47,7 +47,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Text {
+        AppText {
             objectName: "appBarSubtitle"
             visible: bar.subtitle !== ""
             text: bar.subtitle

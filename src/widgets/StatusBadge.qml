@@ -19,7 +19,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: label
 
-    Text {
+    AppText {
         id: caption
 
         anchors.centerIn: parent

@@ -95,8 +95,8 @@ private slots:
             dunstCall(QStringLiteral("NotificationCloseAll"));
     }
 
-    // The server gets our application name and the portal's text escaped, so
-    // that it shows as written rather than as markup.
+    // The server gets our application name, the title as it is (a summary
+    // is plain text) and the body escaped, so that both show as written.
     void toastReachesTheServer()
     {
         if (!dunstRuns())
@@ -112,7 +112,7 @@ private slots:
         QVariantMap received;
         QTRY_VERIFY(!(received = dunstHistory().value(0)).isEmpty());
         QCOMPARE(received.value(QStringLiteral("appname")).toString(), QStringLiteral("Halvane"));
-        QCOMPARE(received.value(QStringLiteral("summary")).toString(), escapeToastMarkup(title));
+        QCOMPARE(received.value(QStringLiteral("summary")).toString(), title);
         QCOMPARE(received.value(QStringLiteral("body")).toString(), escapeToastMarkup(body));
         QCOMPARE(received.value(QStringLiteral("default_action_name")).toString(), QStringLiteral("default"));
     }

@@ -18,7 +18,7 @@ Column {
         Accessible.role: Accessible.Graphic
         Accessible.name: qsTr("Halvane")
     }
-    Text {
+    AppText {
         anchors.horizontalCenter: parent.horizontalCenter
         text: parent.subtitle
         color: AppTheme.secondaryGrey

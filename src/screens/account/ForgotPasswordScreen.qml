@@ -46,7 +46,7 @@ FocusScope {
                 color: AppTheme.accent
             }
 
-            Text {
+            AppText {
                 width: parent.width
                 text: qsTr("Enter your email address and we'll send you a link to reset your password.")
                 color: AppTheme.secondaryGrey
@@ -86,7 +86,7 @@ FocusScope {
                 border.color: Qt.rgba(AppTheme.successGreen.r, AppTheme.successGreen.g, AppTheme.successGreen.b,
                                       77 / 255)
 
-                Text {
+                AppText {
                     id: sentText
 
                     anchors.fill: parent

@@ -32,7 +32,7 @@ AppButton {
                 height: 20
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: "#3C4043"

@@ -11,7 +11,7 @@ RowLayout {
         height: 1
         color: AppTheme.dividerGrey
     }
-    Text {
+    AppText {
         text: qsTr("or")
         color: AppTheme.mutedGrey
         font.pixelSize: 14

@@ -41,7 +41,7 @@ Rectangle {
         width: Math.min(splash.width - 64, 480)
         spacing: 16
 
-        Text {
+        AppText {
             width: parent.width
             text: qsTr("Your saved session could not be read: %1").arg(controller.vaultError)
             color: AppTheme.secondaryGrey

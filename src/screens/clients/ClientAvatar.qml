@@ -15,7 +15,7 @@ Rectangle {
     color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 25 / 255)
     Accessible.ignored: true
 
-    Text {
+    AppText {
         objectName: "avatarLetter"
         anchors.centerIn: parent
         text: Format.initial(avatar.name)

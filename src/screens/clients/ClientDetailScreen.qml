@@ -93,7 +93,7 @@ FocusScope {
                                 size: 64
                                 name: screen.client ? screen.client.name : ""
                             }
-                            Text {
+                            AppText {
                                 objectName: "detailName"
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
@@ -103,7 +103,7 @@ FocusScope {
                                 font.bold: true
                                 elide: Text.ElideRight
                             }
-                            Text {
+                            AppText {
                                 objectName: "detailEmail"
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
@@ -139,7 +139,7 @@ FocusScope {
                     width: parent.width
                     height: servicesHeading.implicitHeight
 
-                    Text {
+                    AppText {
                         id: servicesHeading
 
                         objectName: "servicesHeading"
@@ -153,7 +153,7 @@ FocusScope {
                 }
             }
 
-            footer: Text {
+            footer: AppText {
                 objectName: "noServices"
                 width: ListView.view ? ListView.view.width : 0
                 height: visible ? implicitHeight + 24 : 0

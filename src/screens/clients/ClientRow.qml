@@ -44,7 +44,7 @@ TapScale {
                     Layout.fillWidth: true
                     spacing: 4
 
-                    Text {
+                    AppText {
                         objectName: "clientName"
                         Layout.fillWidth: true
                         text: row.client.name
@@ -54,7 +54,7 @@ TapScale {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Text {
+                    AppText {
                         Layout.fillWidth: true
                         text: row.client.email
                         color: AppTheme.mutedGrey
@@ -66,7 +66,7 @@ TapScale {
                 ColumnLayout {
                     spacing: 4
 
-                    Text {
+                    AppText {
                         objectName: "clientServices"
                         Layout.alignment: Qt.AlignRight
                         text: row.servicesText
@@ -74,7 +74,7 @@ TapScale {
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                     }
-                    Text {
+                    AppText {
                         objectName: "clientDate"
                         Layout.alignment: Qt.AlignRight
                         text: row.dateText

@@ -15,7 +15,7 @@ RowLayout {
 
     spacing: 8
 
-    Text {
+    AppText {
         text: qsTr("Sort by")
         color: AppTheme.secondaryGrey
         font.pixelSize: 14

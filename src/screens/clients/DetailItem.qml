@@ -13,13 +13,13 @@ ColumnLayout {
     Layout.preferredWidth: 1
     spacing: 2
 
-    Text {
+    AppText {
         Layout.fillWidth: true
         text: item.label
         color: AppTheme.mutedGrey
         font.pixelSize: 11
     }
-    Text {
+    AppText {
         objectName: "detailValue"
         Layout.fillWidth: true
         text: item.value

@@ -29,7 +29,7 @@ Rectangle {
             size: 14
             color: AppTheme.mutedGrey
         }
-        Text {
+        AppText {
             objectName: "infoChipText"
             Layout.fillWidth: true
             text: chip.text

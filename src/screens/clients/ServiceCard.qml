@@ -26,7 +26,7 @@ AppCard {
             Layout.fillWidth: true
             spacing: 8
 
-            Text {
+            AppText {
                 objectName: "serviceName"
                 Layout.fillWidth: true
                 text: card.service.serviceTypeName

@@ -36,7 +36,7 @@ AppCard {
                 color: tile.tint
             }
         }
-        Text {
+        AppText {
             Layout.fillWidth: true
             text: tile.event.description
             color: AppTheme.onColour
@@ -45,7 +45,7 @@ AppCard {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Text {
+        AppText {
             objectName: "activityTime"
             text: tile.controller.formatTime(tile.event.timestamp)
             color: AppTheme.secondaryGrey

@@ -57,7 +57,7 @@ FocusScope {
             visible: swatch.selected
         }
     }
-    Text {
+    AppText {
         id: label
 
         anchors.top: circle.bottom

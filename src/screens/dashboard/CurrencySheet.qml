@@ -18,7 +18,7 @@ BottomSheet {
         anchors.fill: parent
         spacing: 8
 
-        Text {
+        AppText {
             x: 20
             text: qsTr("Select Currency")
             color: AppTheme.onColour
@@ -65,14 +65,14 @@ BottomSheet {
                     spacing: 16
                     leftPadding: 8
 
-                    Text {
+                    AppText {
                         width: 48
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.symbol
                         color: AppTheme.onColour
                         font.pixelSize: 22
                     }
-                    Text {
+                    AppText {
                         width: entry.width - 140
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.code

@@ -78,7 +78,7 @@ FocusScope {
                         Layout.fillWidth: true
                         spacing: 4
 
-                        Text {
+                        AppText {
                             objectName: "greeting"
                             width: parent.width
                             text: qsTr("Hey, ") + page.dash.userName
@@ -89,7 +89,7 @@ FocusScope {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
-                        Text {
+                        AppText {
                             objectName: "todayDate"
                             text: dashboardController.todayText()
                             color: AppTheme.secondaryGrey
@@ -164,7 +164,7 @@ FocusScope {
                                     glyph: "wallet"
                                     size: 20
                                 }
-                                Text {
+                                AppText {
                                     text: qsTr("Wallet Balance")
                                     color: AppTheme.onColour
                                     font.pixelSize: 14
@@ -224,7 +224,7 @@ FocusScope {
             StaggeredListItem {
                 width: page.innerWidth
 
-                Text {
+                AppText {
                     text: qsTr("Recent Activity")
                     color: AppTheme.onColour
                     font.pixelSize: 18
@@ -255,7 +255,7 @@ FocusScope {
             StaggeredListItem {
                 width: page.innerWidth
 
-                Text {
+                AppText {
                     text: qsTr("Quick Store Settings")
                     color: AppTheme.onColour
                     font.pixelSize: 18

@@ -31,7 +31,7 @@ AppCard {
                 glyph: "palette"
                 color: AppTheme.accent
             }
-            Text {
+            AppText {
                 Layout.fillWidth: true
                 text: qsTr("Storefront Colors")
                 color: AppTheme.onColour

@@ -43,7 +43,7 @@ AppCard {
                 glyph: "language"
                 color: AppTheme.accent
             }
-            Text {
+            AppText {
                 text: qsTr("Domain & URL")
                 color: AppTheme.onColour
                 font.pixelSize: 16
@@ -53,7 +53,7 @@ AppCard {
             }
         }
 
-        Text {
+        AppText {
             visible: card.settings ? card.settings.hasStoreUrl : false
             text: qsTr("Store URL")
             color: AppTheme.secondaryGrey
@@ -63,7 +63,7 @@ AppCard {
             visible: card.settings ? card.settings.hasStoreUrl : false
             spacing: 4
 
-            Text {
+            AppText {
                 objectName: "domainStoreUrl"
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.settings ? card.settings.storeUrl : ""
@@ -91,7 +91,7 @@ AppCard {
             }
         }
 
-        Text {
+        AppText {
             text: qsTr("Subdomain")
             color: AppTheme.secondaryGrey
             font.pixelSize: 13
@@ -119,14 +119,14 @@ AppCard {
                 onClicked: controller.saveSubdomain()
             }
         }
-        Text {
+        AppText {
             objectName: "subdomainPreview"
             text: controller.subdomainPreview
             color: AppTheme.secondaryGrey
             font.pixelSize: 12
         }
 
-        Text {
+        AppText {
             text: qsTr("Custom Domain")
             color: AppTheme.secondaryGrey
             font.pixelSize: 13
@@ -171,23 +171,23 @@ AppCard {
                 width: parent.width - 24
                 spacing: 4
 
-                Text {
+                AppText {
                     text: qsTr("DNS Setup Required")
                     color: AppTheme.infoBlue
                     font.pixelSize: 14
                     font.bold: true
                 }
-                Text {
+                AppText {
                     text: qsTr("Add this CNAME record:")
                     color: AppTheme.onColour
                     font.pixelSize: 13
                 }
-                Text {
+                AppText {
                     text: qsTr("Type: CNAME")
                     color: AppTheme.onColour
                     font.pixelSize: 13
                 }
-                Text {
+                AppText {
                     objectName: "dnsHost"
                     text: qsTr("Host: ") + controller.dnsHost
                     color: AppTheme.onColour
@@ -205,12 +205,12 @@ AppCard {
 
                         spacing: 6
 
-                        Text {
+                        AppText {
                             text: qsTr("Target: ")
                             color: AppTheme.onColour
                             font.pixelSize: 13
                         }
-                        Text {
+                        AppText {
                             objectName: "dnsTarget"
                             text: controller.dnsTarget
                             color: AppTheme.accent

@@ -25,7 +25,7 @@ AppCard {
         readonly property color tone: active ? AppTheme.successGreen : AppTheme.mutedGrey
         color: Qt.rgba(tone.r, tone.g, tone.b, 20 / 255)
 
-        Text {
+        AppText {
             id: badgeText
 
             anchors.centerIn: parent
@@ -47,7 +47,7 @@ AppCard {
             implicitWidth: children[0].implicitWidth
             implicitHeight: 24
 
-            Text {
+            AppText {
                 anchors.centerIn: parent
                 visible: !outlined.busy
                 text: outlined.text
@@ -88,7 +88,7 @@ AppCard {
                 glyph: "payment"
                 color: AppTheme.accent
             }
-            Text {
+            AppText {
                 text: qsTr("Payment Connections")
                 color: AppTheme.onColour
                 font.pixelSize: 16

@@ -18,7 +18,7 @@ RowLayout {
         size: 20
         color: AppTheme.secondaryGrey
     }
-    Text {
+    AppText {
         Layout.fillWidth: true
         text: row.label
         color: AppTheme.onColour

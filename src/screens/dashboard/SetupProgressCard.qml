@@ -43,7 +43,7 @@ AppCard {
                 glyph: "rocket_launch"
                 color: AppTheme.accent
             }
-            Text {
+            AppText {
                 Layout.fillWidth: true
                 text: qsTr("Complete Your Setup")
                 color: AppTheme.onColour
@@ -52,7 +52,7 @@ AppCard {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Text {
+            AppText {
                 objectName: "setupProgressText"
                 text: controller.progressText
                 color: AppTheme.secondaryGrey

@@ -35,7 +35,7 @@ FocusScope {
         width: parent ? parent.width : 0
         spacing: 6
 
-        Text {
+        AppText {
             width: parent.width
             text: parent.title
             color: AppTheme.onColour
@@ -46,7 +46,7 @@ FocusScope {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Text {
+        AppText {
             width: parent.width
             text: parent.subtitle
             color: AppTheme.secondaryGrey
@@ -146,7 +146,7 @@ FocusScope {
                             size: 18
                             color: "white"
                         }
-                        Text {
+                        AppText {
                             anchors.centerIn: parent
                             visible: !step.done
                             text: step.index + 1
@@ -155,7 +155,7 @@ FocusScope {
                             font.bold: true
                         }
                     }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: wizard.stepLabels[step.index]
                         color: step.current ? "white" : AppTheme.mutedGrey
@@ -215,7 +215,7 @@ FocusScope {
                 title: qsTr("Name Your Store")
                 subtitle: qsTr("This is how your clients will see your brand.")
             }
-            Text {
+            AppText {
                 text: qsTr("Store Name")
                 color: AppTheme.onColour
                 font.pixelSize: 14
@@ -230,7 +230,7 @@ FocusScope {
                 onAccepted: controller.saveBrand(nameField.text, subdomainField.text)
                 Component.onCompleted: nameField.input.forceActiveFocus()
             }
-            Text {
+            AppText {
                 text: qsTr("Subdomain")
                 color: AppTheme.onColour
                 font.pixelSize: 14
@@ -248,7 +248,7 @@ FocusScope {
                     text: controller.initialSubdomain
                     onAccepted: controller.saveBrand(nameField.text, subdomainField.text)
                 }
-                Text {
+                AppText {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 16
                     text: controller.storefrontSuffix
@@ -323,7 +323,7 @@ FocusScope {
                 width: parent.width
                 visible: !controller.loadingProducts && controller.products.length > 0
 
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: qsTr("Select All")
                     color: AppTheme.onColour
@@ -348,7 +348,7 @@ FocusScope {
 
                     width: parent.width
 
-                    Text {
+                    AppText {
                         Layout.fillWidth: true
                         text: productRow.modelData.name
                         color: AppTheme.onColour
@@ -381,7 +381,7 @@ FocusScope {
                 title: qsTr("Set Your Pricing")
                 subtitle: qsTr("Choose your profit margin on every service sold.")
             }
-            Text {
+            AppText {
                 objectName: "wizardMarginText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: controller.marginText
@@ -414,13 +414,13 @@ FocusScope {
                 Column {
                     Layout.fillWidth: true
 
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr("Your cost")
                         color: AppTheme.secondaryGrey
                         font.pixelSize: 13
                     }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: controller.costText
                         color: AppTheme.onColour
@@ -435,13 +435,13 @@ FocusScope {
                 Column {
                     Layout.fillWidth: true
 
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr("Client pays")
                         color: AppTheme.secondaryGrey
                         font.pixelSize: 13
                     }
-                    Text {
+                    AppText {
                         objectName: "clientPrice"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: controller.clientPriceText
@@ -483,7 +483,7 @@ FocusScope {
                 title: qsTr("You're Almost Ready!")
                 subtitle: qsTr("Add funds to your wallet to activate your storefront and start selling to clients.")
             }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("First top-up gets a $10 bonus!")

@@ -23,7 +23,7 @@ AppCard {
             size: 22
             color: AppTheme.accent
         }
-        Text {
+        AppText {
             objectName: "statValue"
             width: parent.width
             height: 24
@@ -35,7 +35,7 @@ AppCard {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
         }
-        Text {
+        AppText {
             objectName: "statLabel"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

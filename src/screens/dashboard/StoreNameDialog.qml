@@ -38,7 +38,7 @@ Dialog {
         radius: AppTheme.cardRadius
     }
 
-    header: Text {
+    header: AppText {
         padding: 20
         bottomPadding: 8
         text: dialog.title

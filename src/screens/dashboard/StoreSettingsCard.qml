@@ -69,7 +69,7 @@ AppCard {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
 
-                    Text {
+                    AppText {
                         objectName: "storeNameText"
                         width: Math.min(implicitWidth, 220)
                         anchors.verticalCenter: parent.verticalCenter
@@ -94,7 +94,7 @@ AppCard {
             glyph: "percent"
             label: qsTr("Profit Margin")
 
-            Text {
+            AppText {
                 objectName: "marginText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: controller.sliderText
@@ -145,7 +145,7 @@ AppCard {
                     id: currencyRow
 
                     anchors.verticalCenter: parent.verticalCenter
-                    Text {
+                    AppText {
                         objectName: "currencyText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.settings ? card.settings.currency : ""
@@ -176,7 +176,7 @@ AppCard {
                 onToggled: controller.toggleStorefront(checked)
             }
         }
-        Text {
+        AppText {
             objectName: "storefrontRequirement"
             Layout.fillWidth: true
             visible: card.settings ? !controller.storefrontSwitchEnabled(card.settings.stripeConnected,
@@ -202,7 +202,7 @@ AppCard {
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.dividerGrey }
 
-        Text {
+        AppText {
             text: qsTr("Products")
             color: AppTheme.onColour
             font.pixelSize: 15
@@ -218,7 +218,7 @@ AppCard {
             visible: controller.loadingProducts
             running: visible
         }
-        Text {
+        AppText {
             objectName: "noProducts"
             Layout.leftMargin: 16
             visible: !controller.loadingProducts && controller.products.length === 0
@@ -238,7 +238,7 @@ AppCard {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
 
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: productRow.modelData.name
                     color: AppTheme.onColour
@@ -264,7 +264,7 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
 
-                Text {
+                AppText {
                     objectName: "storeUrlText"
                     anchors.verticalCenter: parent.verticalCenter
                     readonly property bool configured: card.settings ? card.settings.hasStoreUrl : false
@@ -326,7 +326,7 @@ AppCard {
             enabled: !controller.openingPanel
             onClicked: controller.openAutoLogin()
         }
-        Text {
+        AppText {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Colors, Logo, Domain, Emails & more")
             color: AppTheme.secondaryGrey

@@ -20,7 +20,7 @@ MenuItem {
             size: 20
             color: item.iconColor
         }
-        Text {
+        AppText {
             Layout.fillWidth: true
             text: item.text
             color: AppTheme.onColour

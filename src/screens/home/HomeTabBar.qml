@@ -96,7 +96,7 @@ Rectangle {
                             radius: height / 2
                             color: AppTheme.warningOrange
 
-                            Text {
+                            AppText {
                                 id: count
 
                                 objectName: "replyBadgeCount"
@@ -109,7 +109,7 @@ Rectangle {
                         }
                     }
 
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: tabItem.modelData
                         color: tabItem.selected ? AppTheme.accent : AppTheme.mutedGrey

@@ -102,7 +102,7 @@ Popup {
             }
         }
 
-        Text {
+        AppText {
             objectName: "switcherHint"
             width: parent.width
             visible: results.count === 0

@@ -41,7 +41,7 @@ Item {
             size: 20
             color: AppTheme.secondaryGrey
         }
-        Text {
+        AppText {
             objectName: "switcherTitle"
             Layout.fillWidth: true
             text: row.title
@@ -50,7 +50,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        Text {
+        AppText {
             objectName: "switcherDetail"
             Layout.maximumWidth: row.width / 2
             text: row.detail

@@ -39,7 +39,7 @@ IconButton {
         radius: 8
         color: AppTheme.accent
 
-        Text {
+        AppText {
             id: badgeText
 
             objectName: "bellBadgeText"

@@ -41,7 +41,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            AppText {
                 objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.notification.title
@@ -50,7 +50,7 @@ Item {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Text {
+            AppText {
                 objectName: "tileMessage"
                 Layout.fillWidth: true
                 text: tile.notification.message
@@ -60,7 +60,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Text {
+            AppText {
                 objectName: "tileTime"
                 text: NotificationPresets.formatTimestamp(tile.notification.timestamp)
                 color: AppTheme.mutedGrey

@@ -66,7 +66,7 @@ BottomSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Text {
+            AppText {
                 objectName: "noNotifications"
                 anchors.centerIn: parent
                 visible: sheet.notifications.length === 0

@@ -64,7 +64,7 @@ Item {
             anchors.left: bubble.isOwn ? undefined : parent.left
         }
 
-        Text {
+        AppText {
             id: body
 
             objectName: "bubbleText"
@@ -72,12 +72,11 @@ Item {
             y: box.padding
             width: box.width - 2 * box.padding
             text: bubble.text
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: AppTheme.onColour
             font.pixelSize: 15
         }
-        Text {
+        AppText {
             id: dateLabel
 
             objectName: "bubbleDate"

@@ -48,7 +48,7 @@ FocusScope {
                     glyph: "add"
                     size: 20
                 }
-                Text {
+                AppText {
                     text: qsTr("New Ticket")
                     font.pixelSize: 16
                     font.weight: Font.DemiBold

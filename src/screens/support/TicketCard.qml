@@ -40,7 +40,7 @@ TapScale {
                     Layout.fillWidth: true
                     spacing: 6
 
-                    Text {
+                    AppText {
                         Layout.fillWidth: true
                         text: card.ticket.subject
                         color: AppTheme.onColour
@@ -58,7 +58,7 @@ TapScale {
                             badgeColor: card.preset.color
                             pulse: card.preset.pulse
                         }
-                        Text {
+                        AppText {
                             objectName: "ticketDate"
                             text: card.dateText
                             color: AppTheme.mutedGrey

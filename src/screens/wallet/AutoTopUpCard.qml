@@ -30,14 +30,14 @@ AppCard {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            AppText {
                 Layout.fillWidth: true
                 text: qsTr("Auto Top-Up")
                 color: AppTheme.onColour
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            Text {
+            AppText {
                 objectName: "autoTopUpDetail"
                 text: card.detail
                 color: AppTheme.secondaryGrey
@@ -50,7 +50,7 @@ AppCard {
             radius: height / 2
             color: Qt.rgba(card.stateColour.r, card.stateColour.g, card.stateColour.b, 0.15)
 
-            Text {
+            AppText {
                 id: badge
 
                 objectName: "autoTopUpBadge"

@@ -40,7 +40,7 @@ Item {
         anchors.margins: 24
         spacing: 8
 
-        Text {
+        AppText {
             text: qsTr("Main Balance")
             color: Qt.rgba(1, 1, 1, 0.8)
             font.pixelSize: 14
@@ -58,7 +58,7 @@ Item {
             radius: height / 2
             color: Qt.rgba(1, 1, 1, 0.18)
 
-            Text {
+            AppText {
                 id: profit
 
                 objectName: "profitBalance"

@@ -17,7 +17,7 @@ Column {
 
     spacing: 8
 
-    Text {
+    AppText {
         text: qsTr("Payment Methods")
         color: AppTheme.onColour
         font.pixelSize: 18
@@ -35,7 +35,7 @@ Column {
         Material.accent: AppTheme.accent
     }
 
-    Text {
+    AppText {
         objectName: "noCards"
         visible: !section.controller.loading && section.controller.cards.length === 0
         text: qsTr("No saved cards")
@@ -137,7 +137,7 @@ Column {
                         radius: 6
                         color: "white"
 
-                        Text {
+                        AppText {
                             objectName: "cardBrand"
                             anchors.centerIn: parent
                             width: parent.width - 8
@@ -158,21 +158,21 @@ Column {
                         Layout.fillWidth: true
                         spacing: 2
 
-                        Text {
+                        AppText {
                             objectName: "cardNumber"
                             Layout.fillWidth: true
                             text: "•••• " + row.card.last4
                             color: AppTheme.onColour
                             font.pixelSize: 15
                         }
-                        Text {
+                        AppText {
                             objectName: "cardExpiry"
                             text: qsTr("Exp ") + row.card.expiry
                             color: AppTheme.mutedGrey
                             font.pixelSize: 12
                         }
                     }
-                    Label {
+                    AppText {
                         objectName: "defaultPill"
                         visible: row.card.isDefault
                         leftPadding: 10
@@ -183,12 +183,14 @@ Column {
                         color: AppTheme.onColour
                         font.pixelSize: 12
 
-                        background: Rectangle {
+                        Rectangle {
+                            z: -1
+                            anchors.fill: parent
                             radius: height / 2
                             color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.2)
                         }
                     }
-                    Text {
+                    AppText {
                         objectName: "setDefaultLabel"
                         visible: !row.card.isDefault
                         text: qsTr("Set as default")

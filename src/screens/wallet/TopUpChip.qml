@@ -26,7 +26,7 @@ AbstractButton {
     Keys.onReturnPressed: chip.chipTapped()
     Keys.onEnterPressed: chip.chipTapped()
 
-    contentItem: Text {
+    contentItem: AppText {
         text: chip.text
         color: AppTheme.onColour
         font.pixelSize: 16

@@ -54,7 +54,7 @@ Item {
             Layout.fillWidth: true
             spacing: 4
 
-            Text {
+            AppText {
                 objectName: "transactionDescription"
                 Layout.fillWidth: true
                 text: tile.description
@@ -63,7 +63,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            AppText {
                 objectName: "transactionDate"
                 text: tile.dateText
                 color: AppTheme.mutedGrey
@@ -73,7 +73,7 @@ Item {
         ColumnLayout {
             spacing: 4
 
-            Text {
+            AppText {
                 objectName: "transactionAmount"
                 Layout.alignment: Qt.AlignRight
                 text: tile.amountText
@@ -81,7 +81,7 @@ Item {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
-            Text {
+            AppText {
                 objectName: "transactionBalance"
                 Layout.alignment: Qt.AlignRight
                 text: tile.balanceText

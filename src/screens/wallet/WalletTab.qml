@@ -92,7 +92,7 @@ FocusScope {
 
         header: walletHeader
 
-        footer: Text {
+        footer: AppText {
             objectName: "noTransactions"
             readonly property bool none: ListView.view ? ListView.view.count === 0 : false
 
@@ -195,7 +195,7 @@ FocusScope {
                             }
                         }
 
-                        Text {
+                        AppText {
                             parent: customField.input
                             x: 16
                             y: (customField.input.height - height) / 2
@@ -218,7 +218,7 @@ FocusScope {
                 }
             }
 
-            Text {
+            AppText {
                 width: parent.width
                 text: qsTr("Minimum $20 for first top-up, $10 after")
                 color: AppTheme.mutedGrey
@@ -263,7 +263,7 @@ FocusScope {
 
                     width: parent.width
 
-                    Text {
+                    AppText {
                         id: heading
 
                         Layout.fillWidth: true
@@ -312,7 +312,7 @@ FocusScope {
             radius: AppTheme.cardRadius
         }
 
-        header: Label {
+        header: AppText {
             text: paymentDialog.title
             color: AppTheme.onColour
             font.pixelSize: 20
@@ -323,7 +323,7 @@ FocusScope {
             Accessible.name: text
         }
 
-        contentItem: Label {
+        contentItem: AppText {
             text: qsTr("Complete your payment in the browser. Tap refresh when done to update your balance.")
             color: AppTheme.secondaryGrey
             font.pixelSize: 15
