@@ -34,6 +34,8 @@ class AppContext : public QObject
     Q_PROPERTY(SaveDialog *saveDialog READ saveDialog CONSTANT)
     // What the platform's task switcher may show; the window caption is the host's.
     Q_PROPERTY(QString title READ title CONSTANT)
+    // What every store's address ends with, such as ".halvane.store".
+    Q_PROPERTY(QString storefrontSuffix READ storefrontSuffix CONSTANT)
     // The height of the bar at the bottom edge of the page shown (the home
     // screen's tabs), which message bars and sheets leave in view.
     Q_PROPERTY(qreal navigationInset MEMBER m_navigationInset NOTIFY navigationInsetChanged)
@@ -64,6 +66,7 @@ public:
     // Google sign-in through the system browser, with this program's settings.
     [[nodiscard]] DesktopGoogleAuth googleAuth() const;
     [[nodiscard]] static QString title() { return QStringLiteral("Halvane"); }
+    [[nodiscard]] QString storefrontSuffix() const { return m_environment->settings().storefrontSuffix(); }
 
 signals:
     void navigationInsetChanged();

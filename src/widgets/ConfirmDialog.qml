@@ -5,6 +5,8 @@ import Halvane
 
 // Asks before an action: "Cancel", and the action in error red (a
 // destructive one) or another colour. Escape or a click outside cancels.
+// Without `cancellable` it is a notice with its one action, which has the
+// keyboard.
 Dialog {
     id: dialog
 
@@ -12,6 +14,9 @@ Dialog {
     property string confirmText
     property string cancelText: qsTr("Cancel")
     property color confirmColor: AppTheme.errorRed
+    property bool cancellable: true
+    // The object name of the action's button.
+    property string confirmName: "confirmButton"
 
     signal confirmed
 
@@ -35,6 +40,7 @@ Dialog {
         padding: 24
         bottomPadding: 0
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
     }
 
     contentItem: AppText {
@@ -52,13 +58,15 @@ Dialog {
         }
         AppTextButton {
             objectName: "cancelButton"
+            visible: dialog.cancellable
             text: dialog.cancelText
-            focus: true
+            focus: dialog.cancellable
             onClicked: dialog.reject()
         }
         PrimaryButton {
-            objectName: "confirmButton"
+            objectName: dialog.confirmName
             text: dialog.confirmText
+            focus: !dialog.cancellable
             fillColor: dialog.confirmColor
             implicitHeight: 44
             topPadding: 10

@@ -58,6 +58,7 @@ private slots:
     void loadedTabShowsFiguresAndActivity();
     void errorViewRetriesTheFullLoad();
     void f5RefreshesKeepingThePage();
+    void progressCardOpensTheWizardAndChecksAgain_data();
     void progressCardOpensTheWizardAndChecksAgain();
     void startUpCheckOpensWizardOnlyWhenPending_data();
     void startUpCheckOpensWizardOnlyWhenPending();
@@ -290,8 +291,16 @@ void TestDashboardScreens::f5RefreshesKeepingThePage()
     QCOMPARE(f.shown(QStringLiteral("greeting")).front(), greeting);
 }
 
+void TestDashboardScreens::progressCardOpensTheWizardAndChecksAgain_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Skip") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestDashboardScreens::progressCardOpensTheWizardAndChecksAgain()
 {
+    QFETCH(bool, byEscape);
     ShellFixture f;
     // Without onboarding_complete the home screen opens nothing, but the card shows.
     f.portal.portal.on(kSetup, FakeReply::success(R"({"progress": "1 of 4 steps", "progress_percent": 25,
@@ -314,7 +323,10 @@ void TestDashboardScreens::progressCardOpensTheWizardAndChecksAgain()
     QCOMPARE(f.shell.screen()->property("controller").value<QObject *>()->property("currentStep").toInt(), 1);
 
     f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": true})"));
-    click(f.shell.view(), f.shell.findItem(QStringLiteral("skipButton")));
+    if (byEscape)
+        QTest::keyClick(f.shell.view(), Qt::Key_Escape);
+    else
+        click(f.shell.view(), f.shell.findItem(QStringLiteral("skipButton")));
     QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
     QTRY_COMPARE(f.portal.portal.requestsFor(kSetup).size(), checks + 1);
     QTRY_VERIFY(!f.shell.findItem(QStringLiteral("setupProgressCard"))->isVisible());

@@ -5,6 +5,8 @@
 // ways to finish, and the real wizard over the home screen ("wallet" lands
 // on the Wallet tab; Enter in a field saves the brand).
 
+#include "desktop_notification_service.h"
+#include "recording_toast_presenter.h"
 #include "setup_status.h"
 #include "setup_wizard_controller.h"
 #include "shell_fixture.h"
@@ -71,6 +73,12 @@ private slots:
     void finishing();
 
     void walletResultLandsOnTheWalletTab();
+    void brandStepKeepsWhatWasTyped();
+    void leavingTheWizardAnyWayIsASkip_data();
+    void leavingTheWizardAnyWayIsASkip();
+    void oneWizardAtATime();
+    void toastClickWaitsForTheWizard_data();
+    void toastClickWaitsForTheWizard();
 };
 
 void TestSetupWizard::startStep_data()
@@ -451,6 +459,187 @@ void TestSetupWizard::walletResultLandsOnTheWalletTab()
     QCOMPARE(f.shell.homeController()->property("title").toString(), QStringLiteral("Wallet"));
     QCOMPARE(f.portal.portal.requestsFor(kComplete).size(), 1);
     QTRY_COMPARE(f.portal.portal.requestsFor(kDashboard).size(), dashboardRequests + 2);
+}
+
+namespace {
+
+const QByteArray kPending = R"({"onboarding_complete": false, "store_settings": {"portal_name": "Old Name"}})";
+
+// A signed-in window whose start-up check opens the wizard.
+struct WizardShell : ShellFixture
+{
+    WizardShell()
+    {
+        portal.portal.on(kSetup, FakeReply::success(kPending));
+        portal.portal.on(kDashboard, kSettingsReply);
+        portal.portal.on(kName, FakeReply::success());
+        portal.portal.on(kSubdomain, FakeReply::success());
+        portal.portal.on(kComplete, FakeReply::success());
+    }
+
+    [[nodiscard]] bool openWizard()
+    {
+        return openSignedIn() && shell.waitForScreen(QStringLiteral("setupWizardScreen"));
+    }
+    [[nodiscard]] SetupWizardController *controller() const
+    {
+        return shell.screen()->property("controller").value<SetupWizardController *>();
+    }
+    // The item of that name once the step showing it is on screen.
+    [[nodiscard]] QQuickItem *waitFor(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        QTest::qWaitFor([&] { return (found = shell.findItem(name)) != nullptr && found->isVisible(); });
+        return found;
+    }
+    void typeInto(const QString &field, const QString &text) const
+    {
+        QQuickItem *input = waitFor(field)->property("input").value<QQuickItem *>();
+        input->forceActiveFocus();
+        QTest::keyClick(shell.view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(shell.view(), Qt::Key_Delete);
+        for (const QChar ch : text)
+            QTest::keyClick(shell.view(), ch.toLatin1());
+    }
+    [[nodiscard]] QString textOf(const QString &field) const { return waitFor(field)->property("text").toString(); }
+    [[nodiscard]] int sent(const QString &action) const
+    {
+        return static_cast<int>(portal.portal.requestsFor(action).size());
+    }
+};
+
+} // namespace
+
+// What was typed in the Brand step lives as long as the wizard: "Back"
+// shows it again, and "Continue" sends only what the portal does not hold yet.
+void TestSetupWizard::brandStepKeepsWhatWasTyped()
+{
+    WizardShell f;
+    QVERIFY(f.openWizard());
+    QCOMPARE(f.textOf(QStringLiteral("wizardNameField")), QStringLiteral("Old Name"));
+    f.typeInto(QStringLiteral("wizardNameField"), QStringLiteral("Nora Shop"));
+    f.typeInto(QStringLiteral("wizardSubdomainField"), QStringLiteral("nora"));
+    click(f.shell.view(), f.waitFor(QStringLiteral("wizardContinueButton")));
+    QTRY_COMPARE(f.controller()->currentStep(), 1);
+    QCOMPARE(f.sent(kName), 1);
+    QCOMPARE(f.sent(kSubdomain), 1);
+
+    click(f.shell.view(), f.waitFor(QStringLiteral("wizardBackButton")));
+    QTRY_COMPARE(f.controller()->currentStep(), 0);
+    QCOMPARE(f.textOf(QStringLiteral("wizardNameField")), QStringLiteral("Nora Shop"));
+    QCOMPARE(f.textOf(QStringLiteral("wizardSubdomainField")), QStringLiteral("nora"));
+
+    // Nothing changed: nothing is sent, and the wizard goes on.
+    click(f.shell.view(), f.waitFor(QStringLiteral("wizardContinueButton")));
+    QTRY_COMPARE(f.controller()->currentStep(), 1);
+    QTest::qWait(30);
+    QCOMPARE(f.sent(kName), 1);
+    QCOMPARE(f.sent(kSubdomain), 1);
+
+    // Only the subdomain changed: only the subdomain is sent (Enter in its field).
+    click(f.shell.view(), f.waitFor(QStringLiteral("wizardBackButton")));
+    QTRY_COMPARE(f.controller()->currentStep(), 0);
+    f.typeInto(QStringLiteral("wizardSubdomainField"), QStringLiteral("nora2"));
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QTRY_COMPARE(f.controller()->currentStep(), 1);
+    QCOMPARE(f.sent(kName), 1);
+    QCOMPARE(f.sent(kSubdomain), 2);
+    QCOMPARE(f.portal.portal.requestsFor(kSubdomain).back().field("subdomain"), QStringLiteral("nora2"));
+}
+
+void TestSetupWizard::leavingTheWizardAnyWayIsASkip_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Skip") << "skip";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Alt+Left") << "alt-left";
+    QTest::newRow("mouse back button") << "back-button";
+}
+
+// However the wizard the home screen opened is left, the home screen
+// refreshes the dashboard and the store settings and stays on its tab.
+void TestSetupWizard::leavingTheWizardAnyWayIsASkip()
+{
+    QFETCH(QString, how);
+    WizardShell f;
+    QVERIFY(f.openWizard());
+    QVERIFY(f.waitFor(QStringLiteral("wizardNameField")));
+    const int refreshes = f.sent(kDashboard);
+    if (how == QLatin1String("skip"))
+        click(f.shell.view(), f.waitFor(QStringLiteral("skipButton")));
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(f.shell.view(), Qt::Key_Escape);
+    else if (how == QLatin1String("alt-left"))
+        QTest::keyClick(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    else
+        QTest::mouseClick(f.shell.view(), Qt::BackButton, {}, QPoint(200, 200));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QCOMPARE(f.shell.depth(), 1);
+    // The dashboard's and the store settings' refresh.
+    QTRY_COMPARE(f.sent(kDashboard), refreshes + 2);
+    QCOMPARE(f.shell.homeController()->property("selectedTab").toInt(), 0);
+    QCOMPARE(f.sent(kComplete), 0);
+}
+
+// Both openers go through the home screen, which shows one wizard at a time.
+void TestSetupWizard::oneWizardAtATime()
+{
+    WizardShell f;
+    QVERIFY(f.openWizard());
+    // "Continue Setup" on the card under it, as if clicked before the check answered.
+    QQuickItem *homeScreen = ShellWindow::findItemBelow(f.shell.view()->contentItem(), QStringLiteral("homeScreen"));
+    QVERIFY(homeScreen);
+    QVariant page;
+    QVERIFY(QMetaObject::invokeMethod(homeScreen, "openSetupWizard", Q_RETURN_ARG(QVariant, page),
+                                      Q_ARG(QVariant, QVariantMap{}), Q_ARG(QVariant, QVariant())));
+    QVERIFY(page.isNull() || page.value<QObject *>() == nullptr);
+    QCOMPARE(f.shell.depth(), 2);
+
+    // Once it has closed, the next one may open.
+    click(f.shell.view(), f.waitFor(QStringLiteral("skipButton")));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QVERIFY(QMetaObject::invokeMethod(homeScreen, "openSetupWizard", Q_RETURN_ARG(QVariant, page),
+                                      Q_ARG(QVariant, QVariantMap{}), Q_ARG(QVariant, QVariant())));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("setupWizardScreen")));
+}
+
+void TestSetupWizard::toastClickWaitsForTheWizard_data()
+{
+    QTest::addColumn<bool>("fundWallet");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("skipped: the toast's tab") << false << 1;
+    QTest::newRow("wallet chosen after the click") << true << 3;
+}
+
+// A toast clicked while the wizard is open leaves the Dashboard tab under
+// it in place; its tab is selected once the wizard has closed.
+void TestSetupWizard::toastClickWaitsForTheWizard()
+{
+    QFETCH(bool, fundWallet);
+    QFETCH(int, tab);
+    WizardShell f;
+    auto presenter = std::make_shared<RecordingToastPresenter>();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
+    toasts.configure(f.portal.environment, presenter, std::chrono::hours(1));
+    toasts.initialize();
+    QVERIFY(f.openWizard());
+    const QPointer<QQuickItem> dashboard = f.shell.findItem(QStringLiteral("dashboardTab"));
+    QVERIFY(dashboard);
+
+    presenter->show(QStringLiteral("New client"), QStringLiteral("Eve signed up"), QStringLiteral("new_client"));
+    presenter->click(0);
+    QTest::qWait(30);
+    QCOMPARE(f.shell.screenName(), QStringLiteral("setupWizardScreen"));
+    QCOMPARE(f.shell.homeController()->property("selectedTab").toInt(), 0);
+    QVERIFY(dashboard);
+
+    if (fundWallet) {
+        f.controller()->finishSetup(true);
+    } else {
+        click(f.shell.view(), f.waitFor(QStringLiteral("skipButton")));
+    }
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QTRY_COMPARE(f.shell.homeController()->property("selectedTab").toInt(), tab);
 }
 
 QTEST_MAIN(TestSetupWizard)

@@ -4,6 +4,7 @@
 // card went), what may be opened in the browser, the clipboard, and the real
 // card's rename dialog, currency sheet and copy button in the window.
 
+#include "clients_tab_controller.h"
 #include "design_settings_card_controller.h"
 #include "domain_settings_card_controller.h"
 #include "payment_settings_card_controller.h"
@@ -32,6 +33,7 @@ const QString kColors = QStringLiteral("halvane_mobile_update_colors");
 const QString kSetup = QStringLiteral("halvane_mobile_get_setup_status");
 const QString kName = QStringLiteral("halvane_mobile_update_store_name");
 const QString kCurrency = QStringLiteral("halvane_mobile_update_currency");
+const QString kMargin = QStringLiteral("halvane_mobile_update_profit_margin");
 
 StoreSettings settingsOf(const QByteArray &json)
 {
@@ -74,6 +76,8 @@ private slots:
     void customDomainSave_data();
     void customDomainSave();
     void domainAnswerAfterTheCardWentChangesNothing();
+    void actionsAfterTheirCardWentDoNothing_data();
+    void actionsAfterTheirCardWentDoNothing();
     void paymentStatus_data();
     void paymentStatus();
     void stripeConnect_data();
@@ -82,6 +86,7 @@ private slots:
     void presetTapMarksAndSends();
 
     void storeCardOnScreen();
+    void marginSliderMovesOnlyByHand();
 };
 
 void TestStoreCards::hexColour_data()
@@ -391,6 +396,63 @@ void TestStoreCards::domainAnswerAfterTheCardWentChangesNothing()
     QVERIFY(!f.messages()->shown());
 }
 
+void TestStoreCards::actionsAfterTheirCardWentDoNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<bool>("answered");
+    const struct
+    {
+        const char *action;
+        QString requested;
+    } actions[] = {{"full store settings", kAutoLogin},
+                   {"connect stripe", kStripe},
+                   {"manual payments", kAutoLogin},
+                   {"add client", kAutoLogin}};
+    for (const auto &[action, requested] : actions) {
+        QTest::addRow("%s, answered", action) << QString::fromLatin1(action) << requested << true;
+        QTest::addRow("%s, refused", action) << QString::fromLatin1(action) << requested << false;
+    }
+}
+
+// A link asked for by a card that is gone before the answer (the tab was
+// left, the user signed out) opens nothing and shows nothing.
+void TestStoreCards::actionsAfterTheirCardWentDoNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, requested);
+    QFETCH(bool, answered);
+    StoreFixture f;
+    const FakeReply reply = answered ? FakeReply::success(R"({"url": "https://portal.test/page"})")
+                                     : FakeReply::failure("Link not available");
+    f.fake().on(kAutoLogin, reply.after(50ms));
+    f.fake().on(kStripe, reply.after(50ms));
+    std::unique_ptr<QObject> card;
+    if (action == QLatin1String("full store settings")) {
+        auto *store = new StoreSettingsCardController;
+        card.reset(store);
+        store->openAutoLogin();
+        QVERIFY(store->openingPanel());
+    } else if (action == QLatin1String("add client")) {
+        auto *clients = new ClientsTabController;
+        card.reset(clients);
+        clients->addClient();
+    } else {
+        auto *payment = new PaymentSettingsCardController;
+        card.reset(payment);
+        if (action == QLatin1String("connect stripe"))
+            payment->connectStripe();
+        else
+            payment->setUpManualPayments();
+    }
+    QTRY_COMPARE(f.sent(requested).size(), 1);
+    card.reset();
+    QTRY_COMPARE(f.fake().repliesSent(), 1);
+    QTest::qWait(30);
+    QVERIFY(f.browser->opened.isEmpty());
+    QVERIFY2(!f.messages()->shown(), qPrintable(f.messages()->text()));
+}
+
 void TestStoreCards::paymentStatus_data()
 {
     QTest::addColumn<FakeReply>("reply");
@@ -544,6 +606,52 @@ void TestStoreCards::storeCardOnScreen()
     QCOMPARE(f.portal.portal.requestsFor(kCurrency).front().field("currency_code"), QStringLiteral("EUR"));
     QCOMPARE(f.portal.portal.requestsFor(kCurrency).front().field("currency_symbol"), QStringLiteral("\u20AC"));
     QTRY_VERIFY(card->findChild<QObject *>(QStringLiteral("currencySheet")) == nullptr);
+}
+
+// The margin slider moves only by the user's hand: a settings answer leaves
+// it where it is, and a held arrow key sends one change, when it is let go.
+void TestStoreCards::marginSliderMovesOnlyByHand()
+{
+    ShellFixture f;
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": true})"));
+    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 35}})"));
+    f.portal.portal.on(kProducts, FakeReply::success(R"({"products": []})"));
+    f.portal.portal.on(kMargin, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 55}})"));
+    QVERIFY(f.openSignedIn());
+    QQuickItem *slider = nullptr;
+    QTRY_VERIFY((slider = f.shell.findItem(QStringLiteral("marginSlider"))) != nullptr);
+    QQuickItem *marginText = f.shell.findItem(QStringLiteral("marginText"));
+    QTRY_COMPARE(marginText->property("text").toString(), QStringLiteral("35%"));
+
+    // A refresh answered with another margin (saved elsewhere, or an older answer).
+    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 120}})"));
+    StoreSettingsNotifier *store = f.context->stores()->storeSettings();
+    static_cast<void>(store->refresh());
+    QTRY_COMPARE(store->state().settings->profitMargin(), 120.0);
+    QTest::qWait(30);
+    QCOMPARE(marginText->property("text").toString(), QStringLiteral("35%"));
+    QCOMPARE(slider->property("value").toDouble(), 35.0);
+
+    // Right held down: the platform repeats press and release; only the last release counts.
+    scrollIntoView(f.shell.findItem(QStringLiteral("listRows")), slider);
+    slider->forceActiveFocus();
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QGuiApplication::sendEvent(f.shell.view(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    QTest::qWait(30);
+    QVERIFY(f.portal.portal.requestsFor(kMargin).isEmpty());
+    send(QEvent::KeyRelease, false);
+    QTRY_COMPARE(f.portal.portal.requestsFor(kMargin).size(), 1);
+    QCOMPARE(f.portal.portal.requestsFor(kMargin).front().field("profit_margin"), QStringLiteral("55"));
+    QCOMPARE(marginText->property("text").toString(), QStringLiteral("55%"));
+    QTest::qWait(50);
+    QCOMPARE(f.portal.portal.requestsFor(kMargin).size(), 1);
 }
 
 QTEST_MAIN(TestStoreCards)

@@ -4,6 +4,7 @@
 // meanwhile); and the real tab driven by mouse and keyboard.
 
 #include "payment_methods_controller.h"
+#include "providers.h"
 #include "shell_fixture.h"
 #include "task_runner.h"
 #include "transaction_list_model.h"
@@ -117,6 +118,8 @@ private slots:
     void failedCardLoadShowsNoCards();
     void answersAfterTheTabWasLeftShowNothing_data();
     void answersAfterTheTabWasLeftShowNothing();
+    void topUpAfterTheTabWasLeft_data();
+    void topUpAfterTheTabWasLeft();
 
     // The real tab.
     void topUpByMouseAndKeyboard();
@@ -140,17 +143,29 @@ void TestWalletScreens::amountRules_data()
     QTest::newRow("empty field") << 0 << "" << unknown << none << false;
     QTest::newRow("letters") << 0 << "abc" << unknown << none << false;
     QTest::newRow("decimal comma") << 0 << "10,5" << std::optional(false) << none << false;
+    // A thousands separator must not make ten thousand dollars of "10,500".
+    QTest::newRow("thousands separator") << 0 << "10,500" << std::optional(false) << none << false;
+    QTest::newRow("thousands, no decimals") << 0 << "1,000" << std::optional(false) << none << false;
+    QTest::newRow("hex") << 0 << "0x10" << std::optional(false) << none << false;
+    QTest::newRow("plus sign") << 0 << "+5" << std::optional(false) << none << false;
+    QTest::newRow("point with nothing after") << 0 << "5." << std::optional(false) << none << false;
+    QTest::newRow("point with nothing before") << 0 << ".5" << std::optional(false) << none << false;
+    QTest::newRow("two points") << 0 << "1.2.3" << std::optional(false) << none << false;
+    QTest::newRow("blank inside") << 0 << "1 000" << std::optional(false) << none << false;
+    QTest::newRow("digits of another script") << 0 << QStringLiteral("\u0661\u0665") << std::optional(false) << none
+                                              << false;
+    QTest::newRow("tab and spaces around") << 0 << "\t 12.50 " << std::optional(false) << std::optional(12.5) << true;
     QTest::newRow("inf") << 0 << "inf" << unknown << none << false;
     QTest::newRow("minus inf") << 0 << "-inf" << unknown << none << false;
     QTest::newRow("nan") << 0 << "nan" << unknown << none << false;
-    QTest::newRow("beyond a double") << 0 << "1e400" << unknown << none << false;
-    QTest::newRow("exponent within range") << 0 << "1e3" << unknown << std::optional(1000.0) << true;
+    QTest::newRow("beyond a double") << 0 << QString(400, QLatin1Char('9')) << unknown << none << false;
+    QTest::newRow("exponent") << 0 << "1e3" << unknown << none << false;
     QTest::newRow("15 before any reply") << 0 << "15" << unknown << std::optional(15.0) << false;
     QTest::newRow("15 on a first top-up") << 0 << "15" << std::optional(true) << std::optional(15.0) << false;
     QTest::newRow("20 on a first top-up") << 0 << "20" << std::optional(true) << std::optional(20.0) << true;
     QTest::newRow("10 after the first") << 0 << "10" << std::optional(false) << std::optional(10.0) << true;
     QTest::newRow("9.99 after the first") << 0 << "9.99" << std::optional(false) << std::optional(9.99) << false;
-    QTest::newRow("negative") << 0 << "-20" << std::optional(false) << std::optional(-20.0) << false;
+    QTest::newRow("negative") << 0 << "-20" << std::optional(false) << none << false;
     QTest::newRow("no upper limit") << 0 << "250000" << std::optional(false) << std::optional(250000.0) << true;
 }
 
@@ -463,12 +478,12 @@ void TestWalletScreens::failedCardLoadShowsNoCards()
 void TestWalletScreens::answersAfterTheTabWasLeftShowNothing_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("top-up answered") << kTopUp;
-    QTest::newRow("top-up refused") << QStringLiteral("refused");
     QTest::newRow("card deleted") << kDelete;
     QTest::newRow("default refused") << kDefault;
 }
 
+// The card actions belong to the section: once it is gone, their answers
+// show nothing and reload nothing.
 void TestWalletScreens::answersAfterTheTabWasLeftShowNothing()
 {
     QFETCH(QString, action);
@@ -498,10 +513,51 @@ void TestWalletScreens::answersAfterTheTabWasLeftShowNothing()
     QVERIFY2(!f.messages()->shown(), qPrintable(f.messages()->text()));
     QVERIFY(f.opener->opened.isEmpty());
     QVERIFY(f.sent(kCards).isEmpty());
+}
+
+void TestWalletScreens::topUpAfterTheTabWasLeft_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<bool>("signOutMeanwhile");
+    QTest::addColumn<bool>("pageOpens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("answered") << FakeReply::success(kIntent) << false << true << "";
+    QTest::newRow("refused") << FakeReply::failure("Rate limit") << false << false << kRateLimit;
+    QTest::newRow("answered after sign-out") << FakeReply::success(kIntent) << true << false << "";
+    QTest::newRow("refused after sign-out") << FakeReply::failure("Card declined") << true << false << "";
+}
+
+// The payment page and a failure's message do not depend on the tab being
+// shown, only "Complete Payment" does; none of them outlives the session.
+void TestWalletScreens::topUpAfterTheTabWasLeft()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(bool, signOutMeanwhile);
+    QFETCH(bool, pageOpens);
+    QFETCH(QString, message);
+    WalletFixture f;
+    f.fake().on(kTopUp, reply.after(50ms));
+    auto tab = std::make_unique<WalletTabController>();
+    QSignalSpy payment(tab.get(), &WalletTabController::paymentStarted);
+    const QPointer<WalletNotifier> wallet = f.wallet();
+    tab->selectPreset(50);
+    tab->handleTopUp();
+    QTRY_COMPARE(f.sent(kTopUp).size(), 1);
+    QVERIFY(wallet->state().topping);
+    tab.reset();
+    if (signOutMeanwhile)
+        f.context->container().invalidate(walletProvider); // as sign-out does
+
+    QTRY_COMPARE(f.fake().repliesSent(), 1);
+    QTest::qWait(30);
+    QCOMPARE(f.opener->opened.size(), pageOpens ? 1 : 0);
+    if (pageOpens)
+        QCOMPARE(QUrlQuery(f.opener->opened.front()).queryItemValue("amount"), QStringLiteral("50.00"));
+    QCOMPARE(f.messages()->shown() ? f.messages()->text() : QString(), message);
+    QVERIFY(payment.isEmpty());
     // The store's flag does not stay set, or "Top Up" would stay disabled on return.
-    QVERIFY(!f.wallet()->state().topping);
-    if (action == kTopUp)
-        QCOMPARE(f.wallet()->state().isFirstTopUp, std::optional(false));
+    if (!signOutMeanwhile)
+        QVERIFY(!wallet->state().topping);
 }
 
 // Drives the Wallet tab of a signed-in home screen.
@@ -612,6 +668,13 @@ void TestWalletScreens::topUpByMouseAndKeyboard()
     QTest::keyClick(f.shell.view(), Qt::Key_Backspace);
     QTest::keyClick(f.shell.view(), Qt::Key_Backspace);
     typeText(f.shell.view(), "10");
+    QVERIFY(topUp->isEnabled());
+    // "10,500" typed is no amount at all, not ten thousand five hundred dollars.
+    typeText(f.shell.view(), ",500");
+    QVERIFY(!topUp->isEnabled());
+    QVERIFY(f.tabController()->property("currentAmount").isNull());
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(f.shell.view(), Qt::Key_Backspace);
     QVERIFY(topUp->isEnabled());
     QTest::keyClick(f.shell.view(), Qt::Key_Return);
     QTRY_COMPARE(f.opener->opened.size(), 2);

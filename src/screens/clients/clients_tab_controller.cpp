@@ -4,7 +4,6 @@
 #include "clients_notifier.h"
 #include "csv_export.h"
 #include "off_thread.h"
-#include "portal_links.h"
 
 ClientsTabController::ClientsTabController(QObject *parent)
     : QObject(parent)
@@ -102,18 +101,9 @@ void ClientsTabController::load()
         static_cast<void>(m_app->stores()->clients()->load());
 }
 
+// The portal's own page takes over; a client made there shows up at the
+// next refresh or search.
 void ClientsTabController::addClient()
 {
-    if (m_app)
-        static_cast<void>(openAddClientPage());
-}
-
-QCoro::Task<> ClientsTabController::openAddClientPage()
-{
-    const QPointer self(this);
-    const QString failure = co_await openPortalPage(m_app, QStringLiteral("add-client"));
-    // The portal's own page takes over; a client made there shows up at the
-    // next refresh or search.
-    if (self && m_app && !failure.isEmpty())
-        m_app->messages()->showError(failure);
+    static_cast<void>(m_addClient.openPortalPage(QStringLiteral("add-client")));
 }

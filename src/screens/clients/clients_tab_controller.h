@@ -6,6 +6,7 @@
 // button, which hands over to the portal's own page in the browser. The tab
 // owns it, so an answer that arrives after the tab was left shows nothing.
 
+#include "card_action.h"
 #include "client.h"
 #include "client_sort_order.h"
 #include "record_list_model.h"
@@ -59,9 +60,9 @@ private:
                                 quint64 generation);
     void show(const QList<Client> &clients);
     void setSorting(bool sorting);
-    QCoro::Task<> openAddClientPage();
 
     QPointer<AppContext> m_app;
+    CardAction m_addClient{this};
     RecordListModel m_clients;
     QList<Client> m_shown;
     QMetaObject::Connection m_storeConnection;

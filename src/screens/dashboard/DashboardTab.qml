@@ -20,8 +20,10 @@ FocusScope {
     readonly property alias controller: dashboardController
     readonly property alias states: states
 
-    // The home screen shows the wizard over itself and calls done() when it closes.
-    signal openSetupWizard(var setupStatus, var done)
+    // The home screen shows the wizard over itself, and tells setupWizardEnded()
+    // when any wizard has closed.
+    signal openSetupWizard(var setupStatus)
+    signal setupWizardEnded
 
     DashboardTabController {
         id: dashboardController
@@ -64,7 +66,15 @@ FocusScope {
                     id: progressCard
 
                     width: parent.width
-                    onContinueSetup: status => tab.openSetupWizard(status, progressCard.wizardClosed)
+                    onContinueSetup: status => tab.openSetupWizard(status)
+                }
+                // After any wizard, skipped or finished, the card shows the fresh status.
+                Connections {
+                    target: tab
+
+                    function onSetupWizardEnded() {
+                        progressCard.wizardClosed()
+                    }
                 }
             }
 

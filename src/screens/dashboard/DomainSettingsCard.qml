@@ -5,14 +5,17 @@ import Halvane
 
 // "Domain & URL": the store's address, the subdomain and custom-domain saves,
 // and the CNAME record a new custom domain needs.
-AppCard {
+CardShell {
     id: card
 
     readonly property var settings: App.stores.storeSettings.state.settings
     readonly property alias controller: controller
 
     objectName: "domainSettingsCard"
-    implicitHeight: settings ? body.implicitHeight + 2 * padding : 0
+    implicitHeight: settings ? bodyHeight + 2 * padding : 0
+    title: qsTr("Domain & URL")
+    glyph: "language"
+    spacing: 10
     visible: settings !== undefined && settings !== null
 
     // The fields are filled once, from the first record the card sees.
@@ -30,197 +33,150 @@ AppCard {
         text: qsTr("Save")
     }
 
-    ColumnLayout {
-        id: body
+    AppText {
+        visible: card.settings ? card.settings.hasStoreUrl : false
+        text: qsTr("Store URL")
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 13
+    }
+    StoreUrlLink {
+        visible: configured
+        address: card.settings && card.settings.hasStoreUrl ? card.settings.storeUrl : ""
+        textName: "domainStoreUrl"
+        copyName: "copyDomainUrlButton"
+        onOpenRequested: controller.openStoreUrl(card.settings.fullStoreUrl)
+        onCopyRequested: controller.copyStoreUrl(card.settings.fullStoreUrl)
+    }
 
-        width: parent.width
-        spacing: 10
+    AppText {
+        text: qsTr("Subdomain")
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 13
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
 
-        RowLayout {
-            spacing: 8
+        AppTextField {
+            id: subdomainField
 
-            AppIcon {
-                glyph: "language"
-                color: AppTheme.accent
-            }
-            AppText {
-                text: qsTr("Domain & URL")
-                color: AppTheme.onColour
-                font.pixelSize: 16
-                font.bold: true
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
+            objectName: "subdomainField"
+            Layout.fillWidth: true
+            hint: qsTr("mystore")
+            text: controller.subdomainField
+            onTextChanged: controller.subdomainField = text
+            onAccepted: controller.saveSubdomain()
         }
-
-        AppText {
-            visible: card.settings ? card.settings.hasStoreUrl : false
-            text: qsTr("Store URL")
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 13
+        SaveButton {
+            objectName: "saveSubdomainButton"
+            Layout.alignment: Qt.AlignTop
+            busy: controller.savingSubdomain
+            enabled: !controller.savingSubdomain
+            Accessible.name: qsTr("Save subdomain")
+            onClicked: controller.saveSubdomain()
         }
-        Row {
-            visible: card.settings ? card.settings.hasStoreUrl : false
+    }
+    AppText {
+        objectName: "subdomainPreview"
+        text: controller.subdomainPreview
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 12
+    }
+
+    AppText {
+        text: qsTr("Custom Domain")
+        color: AppTheme.secondaryGrey
+        font.pixelSize: 13
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        AppTextField {
+            objectName: "customDomainField"
+            Layout.fillWidth: true
+            hint: qsTr("shop.example.com")
+            text: controller.customDomainField
+            onTextChanged: controller.customDomainField = text
+            onAccepted: controller.saveCustomDomain()
+        }
+        SaveButton {
+            objectName: "saveCustomDomainButton"
+            Layout.alignment: Qt.AlignTop
+            busy: controller.savingCustomDomain
+            enabled: !controller.savingCustomDomain
+            Accessible.name: qsTr("Save custom domain")
+            onClicked: controller.saveCustomDomain()
+        }
+    }
+
+    Rectangle {
+        objectName: "dnsBox"
+        Layout.fillWidth: true
+        visible: controller.dnsTarget !== ""
+        implicitHeight: dns.implicitHeight + 24
+        radius: 8
+        color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.12)
+        border.width: 1
+        border.color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.4)
+
+        Column {
+            id: dns
+
+            x: 12
+            y: 12
+            width: parent.width - 24
             spacing: 4
 
             AppText {
-                objectName: "domainStoreUrl"
-                anchors.verticalCenter: parent.verticalCenter
-                text: card.settings ? card.settings.storeUrl : ""
-                color: AppTheme.accent
+                text: qsTr("DNS Setup Required")
+                color: AppTheme.infoBlue
                 font.pixelSize: 14
-                font.underline: true
-                Accessible.role: Accessible.Link
-                Accessible.name: text
-
-                TapHandler {
-                    onTapped: controller.openStoreUrl(card.settings.fullStoreUrl)
-                    onLongPressed: controller.copyStoreUrl(card.settings.fullStoreUrl)
-                }
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: controller.copyStoreUrl(card.settings.fullStoreUrl)
-                }
+                font.bold: true
             }
-            IconButton {
-                objectName: "copyDomainUrlButton"
-                glyph: "content_copy"
-                iconColor: AppTheme.secondaryGrey
-                accessibleName: qsTr("Copy store URL")
-                onClicked: controller.copyStoreUrl(card.settings.fullStoreUrl)
+            AppText {
+                text: qsTr("Add this CNAME record:")
+                color: AppTheme.onColour
+                font.pixelSize: 13
             }
-        }
-
-        AppText {
-            text: qsTr("Subdomain")
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 13
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-
-            AppTextField {
-                id: subdomainField
-
-                objectName: "subdomainField"
-                Layout.fillWidth: true
-                hint: qsTr("mystore")
-                text: controller.subdomainField
-                onTextChanged: controller.subdomainField = text
-                onAccepted: controller.saveSubdomain()
+            AppText {
+                text: qsTr("Type: CNAME")
+                color: AppTheme.onColour
+                font.pixelSize: 13
             }
-            SaveButton {
-                objectName: "saveSubdomainButton"
-                Layout.alignment: Qt.AlignTop
-                busy: controller.savingSubdomain
-                enabled: !controller.savingSubdomain
-                Accessible.name: qsTr("Save subdomain")
-                onClicked: controller.saveSubdomain()
+            AppText {
+                objectName: "dnsHost"
+                text: qsTr("Host: ") + controller.dnsHost
+                color: AppTheme.onColour
+                font.pixelSize: 13
             }
-        }
-        AppText {
-            objectName: "subdomainPreview"
-            text: controller.subdomainPreview
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 12
-        }
+            TapScale {
+                objectName: "dnsTargetLine"
+                width: targetRow.implicitWidth
+                height: targetRow.implicitHeight
+                accessibleName: qsTr("Copy CNAME target")
+                onTapped: controller.copyDnsTarget()
 
-        AppText {
-            text: qsTr("Custom Domain")
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 13
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
+                Row {
+                    id: targetRow
 
-            AppTextField {
-                objectName: "customDomainField"
-                Layout.fillWidth: true
-                hint: qsTr("shop.example.com")
-                text: controller.customDomainField
-                onTextChanged: controller.customDomainField = text
-                onAccepted: controller.saveCustomDomain()
-            }
-            SaveButton {
-                objectName: "saveCustomDomainButton"
-                Layout.alignment: Qt.AlignTop
-                busy: controller.savingCustomDomain
-                enabled: !controller.savingCustomDomain
-                Accessible.name: qsTr("Save custom domain")
-                onClicked: controller.saveCustomDomain()
-            }
-        }
+                    spacing: 6
 
-        Rectangle {
-            objectName: "dnsBox"
-            Layout.fillWidth: true
-            visible: controller.dnsTarget !== ""
-            implicitHeight: dns.implicitHeight + 24
-            radius: 8
-            color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.12)
-            border.width: 1
-            border.color: Qt.rgba(AppTheme.infoBlue.r, AppTheme.infoBlue.g, AppTheme.infoBlue.b, 0.4)
-
-            Column {
-                id: dns
-
-                x: 12
-                y: 12
-                width: parent.width - 24
-                spacing: 4
-
-                AppText {
-                    text: qsTr("DNS Setup Required")
-                    color: AppTheme.infoBlue
-                    font.pixelSize: 14
-                    font.bold: true
-                }
-                AppText {
-                    text: qsTr("Add this CNAME record:")
-                    color: AppTheme.onColour
-                    font.pixelSize: 13
-                }
-                AppText {
-                    text: qsTr("Type: CNAME")
-                    color: AppTheme.onColour
-                    font.pixelSize: 13
-                }
-                AppText {
-                    objectName: "dnsHost"
-                    text: qsTr("Host: ") + controller.dnsHost
-                    color: AppTheme.onColour
-                    font.pixelSize: 13
-                }
-                TapScale {
-                    objectName: "dnsTargetLine"
-                    width: targetRow.implicitWidth
-                    height: targetRow.implicitHeight
-                    accessibleName: qsTr("Copy CNAME target")
-                    onTapped: controller.copyDnsTarget()
-
-                    Row {
-                        id: targetRow
-
-                        spacing: 6
-
-                        AppText {
-                            text: qsTr("Target: ")
-                            color: AppTheme.onColour
-                            font.pixelSize: 13
-                        }
-                        AppText {
-                            objectName: "dnsTarget"
-                            text: controller.dnsTarget
-                            color: AppTheme.accent
-                            font.pixelSize: 13
-                        }
-                        AppIcon {
-                            glyph: "content_copy"
-                            size: 14
-                            color: AppTheme.accent
-                        }
+                    AppText {
+                        text: qsTr("Target: ")
+                        color: AppTheme.onColour
+                        font.pixelSize: 13
+                    }
+                    AppText {
+                        objectName: "dnsTarget"
+                        text: controller.dnsTarget
+                        color: AppTheme.accent
+                        font.pixelSize: 13
+                    }
+                    AppIcon {
+                        glyph: "content_copy"
+                        size: 14
+                        color: AppTheme.accent
                     }
                 }
             }

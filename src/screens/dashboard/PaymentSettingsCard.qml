@@ -5,13 +5,14 @@ import Halvane
 
 // "Payment Connections": whether Stripe Connect and manual payments are set
 // up, with the way to set up what is not.
-AppCard {
+CardShell {
     id: card
 
     readonly property alias controller: controller
 
     objectName: "paymentSettingsCard"
-    implicitHeight: body.implicitHeight + 2 * padding
+    title: qsTr("Payment Connections")
+    glyph: "payment"
 
     component Badge: Rectangle {
         id: badge
@@ -36,123 +37,69 @@ AppCard {
         }
     }
 
-    component OutlinedButton: AppButton {
-        id: outlined
-
-        property color tone: AppTheme.accent
-        property bool busy: false
-
-        flat: true
-        contentItem: Item {
-            implicitWidth: children[0].implicitWidth
-            implicitHeight: 24
-
-            AppText {
-                anchors.centerIn: parent
-                visible: !outlined.busy
-                text: outlined.text
-                color: outlined.tone
-                font.pixelSize: 14
-            }
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                visible: outlined.busy
-                running: visible
-            }
-        }
-        background: Rectangle {
-            radius: AppTheme.buttonRadius
-            color: "transparent"
-            border.width: outlined.visualFocus ? 2 : 1
-            border.color: outlined.tone
-        }
-    }
-
     PaymentSettingsCardController {
         id: controller
     }
     Component.onCompleted: controller.loadPaymentStatus()
 
-    ColumnLayout {
-        id: body
+    BusyIndicator {
+        objectName: "paymentSpinner"
+        Layout.preferredWidth: 24
+        Layout.preferredHeight: 24
+        visible: !controller.statusLoaded
+        running: visible
+    }
 
-        width: parent.width
-        spacing: 12
+    SettingRow {
+        Layout.fillWidth: true
+        visible: controller.statusLoaded
+        glyph: "credit_card"
+        label: qsTr("Stripe Connect")
 
-        RowLayout {
-            spacing: 8
+        Badge {
+            objectName: "stripeBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            label: controller.stripeConnected ? qsTr("Connected") : qsTr("Not Connected")
+            active: controller.stripeConnected
+        }
+    }
+    OutlinedButton {
+        objectName: "connectStripeButton"
+        Layout.fillWidth: true
+        visible: controller.statusLoaded && !controller.stripeConnected
+        text: qsTr("Connect Stripe")
+        tone: AppTheme.accent
+        textColor: tone
+        busy: controller.connecting
+        enabled: !controller.connecting
+        onClicked: controller.connectStripe()
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        height: 1
+        visible: controller.statusLoaded
+        color: AppTheme.dividerGrey
+    }
+    SettingRow {
+        Layout.fillWidth: true
+        visible: controller.statusLoaded
+        glyph: "payments"
+        label: qsTr("Manual Payments")
 
-            AppIcon {
-                glyph: "payment"
-                color: AppTheme.accent
-            }
-            AppText {
-                text: qsTr("Payment Connections")
-                color: AppTheme.onColour
-                font.pixelSize: 16
-                font.bold: true
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
+        Badge {
+            objectName: "manualBadge"
+            anchors.verticalCenter: parent.verticalCenter
+            label: controller.manualPayment ? qsTr("Configured") : qsTr("Not Set Up")
+            active: controller.manualPayment
         }
-        BusyIndicator {
-            objectName: "paymentSpinner"
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            visible: !controller.statusLoaded
-            running: visible
-        }
-
-        SettingRow {
-            Layout.fillWidth: true
-            visible: controller.statusLoaded
-            glyph: "credit_card"
-            label: qsTr("Stripe Connect")
-
-            Badge {
-                objectName: "stripeBadge"
-                anchors.verticalCenter: parent.verticalCenter
-                label: controller.stripeConnected ? qsTr("Connected") : qsTr("Not Connected")
-                active: controller.stripeConnected
-            }
-        }
-        OutlinedButton {
-            objectName: "connectStripeButton"
-            Layout.fillWidth: true
-            visible: controller.statusLoaded && !controller.stripeConnected
-            text: qsTr("Connect Stripe")
-            busy: controller.connecting
-            enabled: !controller.connecting
-            onClicked: controller.connectStripe()
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            height: 1
-            visible: controller.statusLoaded
-            color: AppTheme.dividerGrey
-        }
-        SettingRow {
-            Layout.fillWidth: true
-            visible: controller.statusLoaded
-            glyph: "payments"
-            label: qsTr("Manual Payments")
-
-            Badge {
-                objectName: "manualBadge"
-                anchors.verticalCenter: parent.verticalCenter
-                label: controller.manualPayment ? qsTr("Configured") : qsTr("Not Set Up")
-                active: controller.manualPayment
-            }
-        }
-        OutlinedButton {
-            objectName: "manualPaymentsButton"
-            Layout.fillWidth: true
-            visible: controller.statusLoaded && !controller.manualPayment
-            text: qsTr("Set up in dashboard")
-            tone: AppTheme.secondaryGrey
-            onClicked: controller.setUpManualPayments()
-        }
+    }
+    OutlinedButton {
+        objectName: "manualPaymentsButton"
+        Layout.fillWidth: true
+        visible: controller.statusLoaded && !controller.manualPayment
+        text: qsTr("Set up in dashboard")
+        tone: AppTheme.secondaryGrey
+        textColor: tone
+        onClicked: controller.setUpManualPayments()
     }
 }

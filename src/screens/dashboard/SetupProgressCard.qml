@@ -66,24 +66,13 @@ AppCard {
             to: 1
             value: controller.progress
         }
-        AppButton {
-            id: continueButton
-
+        OutlinedButton {
             objectName: "continueSetupButton"
             Layout.fillWidth: true
             Layout.preferredHeight: 44
-            topInset: 0
-            bottomInset: 0
             text: qsTr("Continue Setup")
-            flat: true
+            tone: AppTheme.accent
             onClicked: card.continueSetup(controller.setupStatus)
-
-            background: Rectangle {
-                radius: AppTheme.buttonRadius
-                color: "transparent"
-                border.width: continueButton.visualFocus ? 2 : 1
-                border.color: AppTheme.accent
-            }
         }
     }
 }

@@ -4,16 +4,20 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Halvane
 
-// The first configuration of the store in five steps. It closes through
-// finished() with "wallet" (fund the wallet now) or an empty result; its
-// opener takes it off the stack.
+// The first configuration of the store in five steps. It asks to close
+// through finished() with "wallet" (fund the wallet now) or an empty result;
+// its opener takes it off the stack. However it leaves the stack (Escape,
+// Alt+Left and the mouse's back button included), closed() tells the result,
+// which is empty unless one of its own buttons said otherwise: a "Skip".
 FocusScope {
     id: wizard
 
     property var setupStatus: ({})
     readonly property alias controller: controller
+    property string result
 
     signal finished(string result)
+    signal closed(string result)
 
     objectName: "setupWizardScreen"
     focus: true
@@ -22,9 +26,14 @@ FocusScope {
         id: controller
 
         setupStatus: wizard.setupStatus
-        onFinished: result => wizard.finished(result)
+        onFinished: result => {
+            wizard.result = result
+            wizard.finished(result)
+        }
     }
     Component.onCompleted: controller.start()
+    StackView.onRemoved: wizard.closed(wizard.result)
+    Keys.onEscapePressed: controller.skip()
 
     readonly property var stepLabels: [qsTr("Brand"), qsTr("Design"), qsTr("Products"), qsTr("Pricing"), qsTr("Launch")]
 
@@ -63,25 +72,13 @@ FocusScope {
         width: parent ? parent.width : 0
         spacing: 12
 
-        AppButton {
-            id: backButton
-
+        OutlinedButton {
             objectName: "wizardBackButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             Layout.preferredHeight: 52
-            topInset: 0
-            bottomInset: 0
             text: qsTr("Back")
-            flat: true
             onClicked: parent.backClicked()
-
-            background: Rectangle {
-                radius: AppTheme.buttonRadius
-                color: "transparent"
-                border.width: backButton.visualFocus ? 2 : 1
-                border.color: AppTheme.inputBorderSlate
-            }
         }
         PrimaryButton {
             objectName: "wizardContinueButton"
@@ -226,7 +223,8 @@ FocusScope {
                 objectName: "wizardNameField"
                 width: parent.width
                 hint: qsTr("e.g. TechHub Solutions")
-                text: controller.initialName
+                text: controller.storeName
+                onTextChanged: controller.storeName = text
                 onAccepted: controller.saveBrand(nameField.text, subdomainField.text)
                 Component.onCompleted: nameField.input.forceActiveFocus()
             }
@@ -245,13 +243,14 @@ FocusScope {
                     objectName: "wizardSubdomainField"
                     Layout.fillWidth: true
                     hint: qsTr("mystore")
-                    text: controller.initialSubdomain
+                    text: controller.subdomain
+                    onTextChanged: controller.subdomain = text
                     onAccepted: controller.saveBrand(nameField.text, subdomainField.text)
                 }
                 AppText {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 16
-                    text: controller.storefrontSuffix
+                    text: App.storefrontSuffix
                     color: AppTheme.secondaryGrey
                     font.pixelSize: 14
                 }

@@ -36,12 +36,12 @@ AppCard {
     StoreSettingsCardController {
         id: controller
     }
+    // The slider takes the stored margin when the card is made; after that it
+    // moves only by the user's hand, whatever answers the store receives.
     Component.onCompleted: {
         controller.syncSlider(card.profitMargin)
         controller.start()
     }
-    // A margin saved elsewhere (the setup wizard) reaches the slider too.
-    onProfitMarginChanged: controller.syncSlider(card.profitMargin)
 
     ColumnLayout {
         id: body
@@ -114,11 +114,15 @@ AppCard {
             snapMode: Slider.SnapAlways
             value: controller.sliderValue
             Accessible.name: qsTr("Profit Margin")
+            // The slider is "pressed" by a key as by the pointer, and a held key
+            // repeats its press and release: only the key's last release sends.
+            property bool repeatedRelease: false
+
             onMoved: controller.sliderValue = value
-            onPressedChanged: if (!pressed) controller.releaseSlider()
+            onPressedChanged: if (!pressed && !repeatedRelease) controller.releaseSlider()
             Keys.onReleased: event => {
-                if ([Qt.Key_Left, Qt.Key_Right, Qt.Key_Up, Qt.Key_Down, Qt.Key_Home, Qt.Key_End].includes(event.key))
-                    controller.releaseSlider()
+                repeatedRelease = event.isAutoRepeat
+                event.accepted = false
             }
 
             ToolTip {
@@ -260,61 +264,27 @@ AppCard {
             glyph: "link"
             label: qsTr("Store URL")
 
-            Row {
+            StoreUrlLink {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-
-                AppText {
-                    objectName: "storeUrlText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    readonly property bool configured: card.settings ? card.settings.hasStoreUrl : false
-                    text: configured ? card.settings.storeUrl : qsTr("Not configured")
-                    color: configured ? AppTheme.accent : AppTheme.secondaryGrey
-                    font.pixelSize: 14
-                    font.underline: configured
-                    Accessible.role: configured ? Accessible.Link : Accessible.StaticText
-                    Accessible.name: text
-
-                    TapHandler {
-                        enabled: parent.configured
-                        onTapped: controller.openStoreUrl()
-                        onLongPressed: controller.copyStoreUrl()
-                    }
-                    TapHandler {
-                        enabled: parent.configured
-                        acceptedButtons: Qt.RightButton
-                        onTapped: controller.copyStoreUrl()
-                    }
-                }
-                IconButton {
-                    objectName: "copyStoreUrlButton"
-                    visible: card.settings ? card.settings.hasStoreUrl : false
-                    glyph: "content_copy"
-                    iconColor: AppTheme.secondaryGrey
-                    accessibleName: qsTr("Copy store URL")
-                    onClicked: controller.copyStoreUrl()
-                }
+                address: card.settings && card.settings.hasStoreUrl ? card.settings.storeUrl : ""
+                emptyText: qsTr("Not configured")
+                textName: "storeUrlText"
+                copyName: "copyStoreUrlButton"
+                onOpenRequested: controller.openStoreUrl()
+                onCopyRequested: controller.copyStoreUrl()
             }
         }
 
-        AppButton {
+        OutlinedButton {
             objectName: "previewStoreButton"
             Layout.fillWidth: true
             Layout.maximumWidth: 400
+            Layout.preferredHeight: 48
             Layout.alignment: Qt.AlignHCenter
             visible: card.settings ? card.settings.hasStoreUrl : false
             text: qsTr("Preview Store")
-            flat: true
-            icon.source: "qrc:/qt/qml/Halvane/assets/icons/open_in_new.svg"
-            icon.color: AppTheme.onColour
+            glyph: "open_in_new"
             onClicked: controller.openStoreUrl()
-
-            background: Rectangle {
-                radius: AppTheme.buttonRadius
-                color: "transparent"
-                border.width: parent.visualFocus ? 2 : 1
-                border.color: AppTheme.inputBorderSlate
-            }
         }
         PrimaryButton {
             objectName: "fullSettingsButton"

@@ -8,6 +8,7 @@ DesignSettingsCardController::DesignSettingsCardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_save, &CardAction::busyChanged, this, &DesignSettingsCardController::savingChanged);
 }
 
 QVariantList DesignSettingsCardController::presets()
@@ -25,22 +26,9 @@ void DesignSettingsCardController::tapPreset(int index)
     static_cast<void>(send(table.at(index).primary, table.at(index).secondary));
 }
 
-// A counter rather than a flag: the spinner stays until the last of
-// overlapping changes has ended.
 QCoro::Task<> DesignSettingsCardController::send(QString primary, QString secondary)
 {
-    const QPointer self(this);
-    ++m_pending;
-    emit savingChanged();
     const ApiService api(m_app->environment());
-    try {
-        co_await api.updateColors(primary, secondary);
-    } catch (...) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(errorText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    --m_pending;
-    emit savingChanged();
+    QCoro::Task<> request = api.updateColors(primary, secondary);
+    co_await m_save.run(std::move(request));
 }

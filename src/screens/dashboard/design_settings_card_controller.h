@@ -3,6 +3,8 @@
 // The design card: the eight colour presets; a tap marks its preset at once
 // and sends its colours, and the mark stays even when the portal refuses.
 
+#include "card_action.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -24,7 +26,7 @@ public:
     explicit DesignSettingsCardController(QObject *parent = nullptr);
 
     [[nodiscard]] QString selectedPrimary() const { return m_selectedPrimary; }
-    [[nodiscard]] bool saving() const { return m_pending > 0; }
+    [[nodiscard]] bool saving() const { return m_save.busy(); }
     [[nodiscard]] static QVariantList presets();
 
     // Taps are taken while a change runs; each sends its own.
@@ -39,5 +41,6 @@ private:
 
     QPointer<AppContext> m_app;
     QString m_selectedPrimary;
-    int m_pending = 0;
+    // Overlapping changes: the spinner stays until the last of them has ended.
+    CardAction m_save{this};
 };

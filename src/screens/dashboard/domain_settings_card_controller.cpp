@@ -1,6 +1,5 @@
 #include "domain_settings_card_controller.h"
 
-#include "api_exception.h"
 #include "api_service.h"
 #include "app_context.h"
 #include "store_links.h"
@@ -10,6 +9,8 @@ DomainSettingsCardController::DomainSettingsCardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_subdomainSave, &CardAction::busyChanged, this, &DomainSettingsCardController::busyChanged);
+    connect(&m_customDomainSave, &CardAction::busyChanged, this, &DomainSettingsCardController::busyChanged);
 }
 
 void DomainSettingsCardController::setSubdomainField(const QString &text)
@@ -28,14 +29,10 @@ void DomainSettingsCardController::setCustomDomainField(const QString &text)
     emit fieldsChanged();
 }
 
-QString DomainSettingsCardController::storefrontSuffix() const
-{
-    return m_app ? m_app->environment()->settings().storefrontSuffix() : QString();
-}
-
 QString DomainSettingsCardController::subdomainPreview() const
 {
-    return (m_subdomain.isEmpty() ? QStringLiteral("mystore") : m_subdomain) + storefrontSuffix();
+    return (m_subdomain.isEmpty() ? QStringLiteral("mystore") : m_subdomain)
+        + (m_app ? m_app->storefrontSuffix() : QString());
 }
 
 QString DomainSettingsCardController::subdomainFill(const StoreSettings &settings)
@@ -64,69 +61,42 @@ void DomainSettingsCardController::initFromSettings(const QVariant &value)
 void DomainSettingsCardController::saveSubdomain()
 {
     const QString subdomain = m_subdomain.trimmed().toLower();
-    if (subdomain.isEmpty() || !m_app || m_savingSubdomain)
+    if (subdomain.isEmpty() || !m_app || m_subdomainSave.busy())
         return;
     static_cast<void>(runSaveSubdomain(subdomain));
 }
 
 QCoro::Task<> DomainSettingsCardController::runSaveSubdomain(QString subdomain)
 {
-    const QPointer self(this);
-    m_savingSubdomain = true;
-    emit busyChanged();
     const ApiService api(m_app->environment());
-    try {
-        co_await api.updateSubdomain(subdomain);
-        if (self && self->m_app) {
-            static_cast<void>(self->m_app->stores()->storeSettings()->refresh());
-            self->m_app->messages()->showSuccess(QStringLiteral("Subdomain updated"));
-        }
-    } catch (const ApiException &error) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(error.message());
-    } catch (...) {
-        // Network and time-out failures end silently here.
-    }
-    if (!self)
+    QCoro::Task<Json> request = api.updateSubdomain(subdomain);
+    const bool saved = (co_await m_subdomainSave.run(std::move(request))).has_value();
+    if (!saved || !m_app)
         co_return;
-    m_savingSubdomain = false;
-    emit busyChanged();
+    static_cast<void>(m_app->stores()->storeSettings()->refresh());
+    m_app->messages()->showSuccess(QStringLiteral("Subdomain updated"));
 }
 
 void DomainSettingsCardController::saveCustomDomain()
 {
-    if (!m_app || m_savingCustomDomain)
+    if (!m_app || m_customDomainSave.busy())
         return;
     static_cast<void>(runSaveCustomDomain(m_customDomain.trimmed()));
 }
 
 QCoro::Task<> DomainSettingsCardController::runSaveCustomDomain(QString domain)
 {
-    const QPointer self(this);
-    m_savingCustomDomain = true;
-    emit busyChanged();
     const ApiService api(m_app->environment());
-    try {
-        const Json answer = co_await api.updateCustomDomain(domain);
-        if (self && self->m_app) {
-            const Json *target = answer.is_object() ? valueOf(answer, "cname_target") : nullptr;
-            self->m_dnsTarget = target && target->is_string() ? QString::fromStdString(target->get<std::string>())
-                                                              : QString();
-            emit self->dnsTargetChanged();
-            static_cast<void>(self->m_app->stores()->storeSettings()->refresh());
-            self->m_app->messages()->showSuccess(domain.isEmpty() ? QStringLiteral("Custom domain removed")
-                                                                  : QStringLiteral("Custom domain set"));
-        }
-    } catch (const ApiException &error) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(error.message());
-    } catch (...) {
-        // Network and time-out failures end silently here.
-    }
-    if (!self)
+    QCoro::Task<Json> request = api.updateCustomDomain(domain);
+    const std::optional<Json> answer = co_await m_customDomainSave.run(std::move(request));
+    if (!answer || !m_app)
         co_return;
-    m_savingCustomDomain = false;
-    emit busyChanged();
+    const Json *target = answer->is_object() ? valueOf(*answer, "cname_target") : nullptr;
+    m_dnsTarget = target && target->is_string() ? QString::fromStdString(target->get<std::string>()) : QString();
+    emit dnsTargetChanged();
+    static_cast<void>(m_app->stores()->storeSettings()->refresh());
+    m_app->messages()->showSuccess(domain.isEmpty() ? QStringLiteral("Custom domain removed")
+                                                    : QStringLiteral("Custom domain set"));
 }
 
 void DomainSettingsCardController::openStoreUrl(const QString &fullStoreUrl)

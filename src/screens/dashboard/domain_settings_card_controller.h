@@ -5,6 +5,8 @@
 // domain needs. After a change the store settings refresh so the addresses
 // follow.
 
+#include "card_action.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -27,7 +29,6 @@ class DomainSettingsCardController : public QObject
     Q_PROPERTY(QString dnsTarget READ dnsTarget NOTIFY dnsTargetChanged)
     Q_PROPERTY(QString dnsHost READ dnsHost NOTIFY fieldsChanged)
     Q_PROPERTY(QString subdomainPreview READ subdomainPreview NOTIFY fieldsChanged)
-    Q_PROPERTY(QString storefrontSuffix READ storefrontSuffix CONSTANT)
 
 public:
     explicit DomainSettingsCardController(QObject *parent = nullptr);
@@ -37,14 +38,13 @@ public:
     [[nodiscard]] QString customDomainField() const { return m_customDomain; }
     void setCustomDomainField(const QString &text);
     [[nodiscard]] bool fieldsFilled() const { return m_fieldsFilled; }
-    [[nodiscard]] bool savingSubdomain() const { return m_savingSubdomain; }
-    [[nodiscard]] bool savingCustomDomain() const { return m_savingCustomDomain; }
+    [[nodiscard]] bool savingSubdomain() const { return m_subdomainSave.busy(); }
+    [[nodiscard]] bool savingCustomDomain() const { return m_customDomainSave.busy(); }
     [[nodiscard]] QString dnsTarget() const { return m_dnsTarget; }
     // The custom domain's first label, or the whole text without a dot.
     [[nodiscard]] QString dnsHost() const { return m_customDomain.section(QLatin1Char('.'), 0, 0); }
     // The subdomain (or "mystore") followed by the storefront suffix.
     [[nodiscard]] QString subdomainPreview() const;
-    [[nodiscard]] QString storefrontSuffix() const;
 
     // The subdomain the field starts with: the store address's label under
     // the storefront domain, else the record's subdomain.
@@ -70,7 +70,8 @@ private:
     QString m_subdomain;
     QString m_customDomain;
     bool m_fieldsFilled = false;
-    bool m_savingSubdomain = false;
-    bool m_savingCustomDomain = false;
+    // Only the portal's own refusals are shown; network and time-out failures end silently.
+    CardAction m_subdomainSave{this, CardAction::Report::PortalOnly};
+    CardAction m_customDomainSave{this, CardAction::Report::PortalOnly};
     QString m_dnsTarget;
 };

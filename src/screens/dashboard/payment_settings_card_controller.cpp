@@ -8,6 +8,7 @@ PaymentSettingsCardController::PaymentSettingsCardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_connect, &CardAction::busyChanged, this, &PaymentSettingsCardController::connectingChanged);
 }
 
 void PaymentSettingsCardController::loadPaymentStatus()
@@ -47,46 +48,20 @@ QCoro::Task<> PaymentSettingsCardController::runLoad()
 
 void PaymentSettingsCardController::connectStripe()
 {
-    if (m_app && !m_connecting)
+    if (m_app && !m_connect.busy())
         static_cast<void>(runConnect());
 }
 
 QCoro::Task<> PaymentSettingsCardController::runConnect()
 {
-    const QPointer self(this);
-    m_connecting = true;
-    emit connectingChanged();
     const ApiService api(m_app->environment());
-    try {
-        const QString address = co_await api.getStripeConnectUrl();
-        if (self && !address.isEmpty())
-            StoreLinks::open(self->m_app, address);
-    } catch (...) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(errorText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    m_connecting = false;
-    emit connectingChanged();
+    QCoro::Task<QString> request = api.getStripeConnectUrl();
+    const std::optional<QString> address = co_await m_connect.run(std::move(request));
+    if (address)
+        StoreLinks::open(m_app, *address);
 }
 
 void PaymentSettingsCardController::setUpManualPayments()
 {
-    if (m_app)
-        static_cast<void>(runManual());
-}
-
-QCoro::Task<> PaymentSettingsCardController::runManual()
-{
-    const QPointer self(this);
-    const ApiService api(m_app->environment());
-    try {
-        const QString address = co_await api.getAutoLoginUrl(QStringLiteral("branding"));
-        if (self && !address.isEmpty())
-            StoreLinks::open(self->m_app, address);
-    } catch (...) {
-        if (self && self->m_app)
-            self->m_app->messages()->showError(errorText(std::current_exception()));
-    }
+    static_cast<void>(m_manual.openPortalPage(QStringLiteral("branding")));
 }

@@ -3,6 +3,8 @@
 // The payment card: whether Stripe Connect and manual payments are set up
 // (read once from the setup status), and the links that set them up.
 
+#include "card_action.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -26,7 +28,7 @@ public:
     [[nodiscard]] bool statusLoaded() const { return m_statusLoaded; }
     [[nodiscard]] bool stripeConnected() const { return m_stripeConnected; }
     [[nodiscard]] bool manualPayment() const { return m_manualPayment; }
-    [[nodiscard]] bool connecting() const { return m_connecting; }
+    [[nodiscard]] bool connecting() const { return m_connect.busy(); }
 
     // Once, when the card is made.
     Q_INVOKABLE void loadPaymentStatus();
@@ -41,12 +43,13 @@ signals:
 private:
     QCoro::Task<> runLoad();
     QCoro::Task<> runConnect();
-    QCoro::Task<> runManual();
 
     QPointer<AppContext> m_app;
     bool m_started = false;
     bool m_statusLoaded = false;
     bool m_stripeConnected = false;
     bool m_manualPayment = false;
-    bool m_connecting = false;
+    CardAction m_connect{this};
+    // No busy state of its own on screen.
+    CardAction m_manual{this};
 };

@@ -17,6 +17,7 @@ SetupWizardController::SetupWizardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_save, &CardAction::busyChanged, this, &SetupWizardController::savingChanged);
 }
 
 void SetupWizardController::setSetupStatus(const QVariantMap &status)
@@ -25,6 +26,13 @@ void SetupWizardController::setSetupStatus(const QVariantMap &status)
     m_primary = SetupStatus::settingText(status, QStringLiteral("primary_color"), QStringLiteral("#111827"));
     m_secondary = SetupStatus::settingText(status, QStringLiteral("secondary_color"), QStringLiteral("#1e293b"));
     m_margin = SetupStatus::initialMargin(status);
+    // The fields are filled from the status once; after that they hold what was typed.
+    if (!m_brandFilled) {
+        m_brandFilled = true;
+        m_storeName = initialName();
+        m_subdomain = initialSubdomain();
+        emit brandChanged();
+    }
     emit setupStatusChanged();
     emit colorsChanged();
     emit marginChanged();
@@ -39,6 +47,22 @@ QString SetupWizardController::initialName() const
 QString SetupWizardController::initialSubdomain() const
 {
     return SetupStatus::settingText(m_status, QStringLiteral("storefront_subdomain"));
+}
+
+void SetupWizardController::setStoreName(const QString &name)
+{
+    if (name == m_storeName)
+        return;
+    m_storeName = name;
+    emit brandChanged();
+}
+
+void SetupWizardController::setSubdomain(const QString &subdomain)
+{
+    if (subdomain == m_subdomain)
+        return;
+    m_subdomain = subdomain;
+    emit brandChanged();
 }
 
 QVariantList SetupWizardController::products() const
@@ -81,11 +105,6 @@ QString SetupWizardController::clientPriceText() const
     return DateFormat::money(kExampleCost * (1 + m_margin / 100));
 }
 
-QString SetupWizardController::storefrontSuffix() const
-{
-    return m_app ? m_app->environment()->settings().storefrontSuffix() : QString();
-}
-
 void SetupWizardController::start()
 {
     if (m_started || !m_app)
@@ -119,21 +138,6 @@ void SetupWizardController::setStep(int step)
     emit currentStepChanged();
 }
 
-void SetupWizardController::setSaving(bool saving)
-{
-    if (saving == m_saving)
-        return;
-    m_saving = saving;
-    emit savingChanged();
-}
-
-void SetupWizardController::fail(const std::exception_ptr &error)
-{
-    setSaving(false);
-    if (m_app)
-        m_app->messages()->showError(errorText(error));
-}
-
 void SetupWizardController::saveBrand(const QString &name, const QString &subdomain)
 {
     const QString trimmedName = name.trimmed();
@@ -143,30 +147,37 @@ void SetupWizardController::saveBrand(const QString &name, const QString &subdom
             m_app->messages()->showError(QStringLiteral("Please fill in both fields"));
         return;
     }
-    if (!m_app || m_saving)
+    if (!m_app || saving())
         return;
     static_cast<void>(runSaveBrand(trimmedName, cleanSubdomain));
 }
 
 QCoro::Task<> SetupWizardController::runSaveBrand(QString name, QString subdomain)
 {
+    // Each request is a named task: see CardAction::run.
+    QCoro::Task<> request = sendBrand(name, subdomain);
+    const bool saved = co_await m_save.run(std::move(request));
+    if (saved)
+        setStep(Design);
+}
+
+QCoro::Task<> SetupWizardController::sendBrand(QString name, QString subdomain)
+{
     const QPointer self(this);
-    setSaving(true);
     const ApiService api(m_app->environment());
-    try {
+    // After "Back", "Continue" sends only what changed: sending an accepted
+    // name again would be a rename of its own.
+    if (name != m_sentName) {
         co_await api.updateStoreName(name);
         if (!self)
             co_return;
-        co_await api.updateSubdomain(subdomain);
-    } catch (...) {
-        if (self)
-            self->fail(std::current_exception());
-        co_return;
+        m_sentName = name;
     }
-    if (!self)
-        co_return;
-    setSaving(false);
-    setStep(Design);
+    if (subdomain != m_sentSubdomain) {
+        co_await api.updateSubdomain(subdomain);
+        if (self)
+            m_sentSubdomain = subdomain;
+    }
 }
 
 void SetupWizardController::selectPreset(int index)
@@ -181,26 +192,17 @@ void SetupWizardController::selectPreset(int index)
 
 void SetupWizardController::saveColors()
 {
-    if (m_app && !m_saving)
+    if (m_app && !saving())
         static_cast<void>(runSaveColors());
 }
 
 QCoro::Task<> SetupWizardController::runSaveColors()
 {
-    const QPointer self(this);
-    setSaving(true);
     const ApiService api(m_app->environment());
-    try {
-        co_await api.updateColors(m_primary, m_secondary);
-    } catch (...) {
-        if (self)
-            self->fail(std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    setSaving(false);
-    setStep(Products);
+    QCoro::Task<> request = api.updateColors(m_primary, m_secondary);
+    const bool saved = co_await m_save.run(std::move(request));
+    if (saved)
+        setStep(Products);
 }
 
 void SetupWizardController::toggleProduct(int index, bool active)
@@ -250,31 +252,22 @@ void SetupWizardController::nextFromProducts()
 
 void SetupWizardController::saveMargin()
 {
-    if (m_app && !m_saving)
+    if (m_app && !saving())
         static_cast<void>(runSaveMargin());
 }
 
 QCoro::Task<> SetupWizardController::runSaveMargin()
 {
-    const QPointer self(this);
-    setSaving(true);
     const ApiService api(m_app->environment());
-    try {
-        co_await api.updateProfitMargin(std::lround(m_margin));
-    } catch (...) {
-        if (self)
-            self->fail(std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    setSaving(false);
-    setStep(Launch);
+    QCoro::Task<StoreSettings> request = api.updateProfitMargin(std::lround(m_margin));
+    const bool saved = (co_await m_save.run(std::move(request))).has_value();
+    if (saved)
+        setStep(Launch);
 }
 
 void SetupWizardController::back()
 {
-    if (m_step > Brand && !m_saving)
+    if (m_step > Brand && !saving())
         setStep(m_step - 1);
 }
 

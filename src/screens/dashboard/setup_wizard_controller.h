@@ -5,6 +5,7 @@
 // the wizard ends with "wallet" or with no result through finished().
 // Answers that arrive after the wizard closed change nothing.
 
+#include "card_action.h"
 #include "json_coercion.h"
 
 #include <QObject>
@@ -30,6 +31,10 @@ class SetupWizardController : public QObject
     Q_PROPERTY(bool allProductsActive READ allProductsActive NOTIFY productsChanged)
     Q_PROPERTY(QString initialName READ initialName NOTIFY setupStatusChanged)
     Q_PROPERTY(QString initialSubdomain READ initialSubdomain NOTIFY setupStatusChanged)
+    // What the Brand step's fields hold, for the wizard's whole life: the
+    // step is made anew each time it is shown.
+    Q_PROPERTY(QString storeName READ storeName WRITE setStoreName NOTIFY brandChanged)
+    Q_PROPERTY(QString subdomain READ subdomain WRITE setSubdomain NOTIFY brandChanged)
     Q_PROPERTY(QString selectedPrimary READ selectedPrimary NOTIFY colorsChanged)
     Q_PROPERTY(QString selectedSecondary READ selectedSecondary NOTIFY colorsChanged)
     Q_PROPERTY(QVariantList presets READ presets CONSTANT)
@@ -37,7 +42,6 @@ class SetupWizardController : public QObject
     Q_PROPERTY(QString marginText READ marginText NOTIFY marginChanged)
     Q_PROPERTY(QString costText READ costText CONSTANT)
     Q_PROPERTY(QString clientPriceText READ clientPriceText NOTIFY marginChanged)
-    Q_PROPERTY(QString storefrontSuffix READ storefrontSuffix CONSTANT)
 
 public:
     enum Step { Brand = 0, Design = 1, Products = 2, Pricing = 3, Launch = 4 };
@@ -48,12 +52,16 @@ public:
     [[nodiscard]] QVariantMap setupStatus() const { return m_status; }
     void setSetupStatus(const QVariantMap &status);
     [[nodiscard]] int currentStep() const { return m_step; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const { return m_save.busy(); }
     [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
     [[nodiscard]] QVariantList products() const;
     [[nodiscard]] bool allProductsActive() const;
     [[nodiscard]] QString initialName() const;
     [[nodiscard]] QString initialSubdomain() const;
+    [[nodiscard]] QString storeName() const { return m_storeName; }
+    void setStoreName(const QString &name);
+    [[nodiscard]] QString subdomain() const { return m_subdomain; }
+    void setSubdomain(const QString &subdomain);
     [[nodiscard]] QString selectedPrimary() const { return m_primary; }
     [[nodiscard]] QString selectedSecondary() const { return m_secondary; }
     [[nodiscard]] static QVariantList presets();
@@ -62,7 +70,6 @@ public:
     [[nodiscard]] QString marginText() const;
     [[nodiscard]] static QString costText();
     [[nodiscard]] QString clientPriceText() const;
-    [[nodiscard]] QString storefrontSuffix() const;
 
     // Loads the product list once, when the wizard opens.
     Q_INVOKABLE void start();
@@ -82,6 +89,7 @@ public:
 
 signals:
     void setupStatusChanged();
+    void brandChanged();
     void currentStepChanged();
     void savingChanged();
     void productsChanged();
@@ -92,10 +100,10 @@ signals:
 
 private:
     void setStep(int step);
-    void setSaving(bool saving);
-    void fail(const std::exception_ptr &error);
     QCoro::Task<> loadProducts();
     QCoro::Task<> runSaveBrand(QString name, QString subdomain);
+    // The brand's two requests, each only for a value the portal does not hold yet.
+    QCoro::Task<> sendBrand(QString name, QString subdomain);
     QCoro::Task<> runSaveColors();
     QCoro::Task<> runSaveMargin();
     QCoro::Task<> sendToggle(QString key, bool active);
@@ -104,7 +112,6 @@ private:
     QPointer<AppContext> m_app;
     QVariantMap m_status;
     int m_step = Brand;
-    bool m_saving = false;
     bool m_loadingProducts = true;
     bool m_started = false;
     bool m_finishing = false;
@@ -112,4 +119,12 @@ private:
     QString m_primary = QStringLiteral("#111827");
     QString m_secondary = QStringLiteral("#1e293b");
     double m_margin = 20;
+    QString m_storeName;
+    QString m_subdomain;
+    bool m_brandFilled = false;
+    // What the portal has accepted from the Brand step so far.
+    std::optional<QString> m_sentName;
+    std::optional<QString> m_sentSubdomain;
+    // Each step's save: the spinner in place of the step, failures in the message bar.
+    CardAction m_save{this};
 };

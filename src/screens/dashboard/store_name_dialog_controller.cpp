@@ -7,12 +7,13 @@ StoreNameDialogController::StoreNameDialogController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_save, &CardAction::busyChanged, this, &StoreNameDialogController::savingChanged);
 }
 
 bool StoreNameDialogController::save(const QString &text)
 {
     const QString name = text.trimmed();
-    if (name.isEmpty() || m_saving || !m_app)
+    if (name.isEmpty() || m_save.busy() || !m_app)
         return false;
     static_cast<void>(runSave(name));
     return true;
@@ -20,14 +21,8 @@ bool StoreNameDialogController::save(const QString &text)
 
 QCoro::Task<> StoreNameDialogController::runSave(QString name)
 {
-    const QPointer self(this);
-    m_saving = true;
-    emit savingChanged();
-    // The store never throws; it records a failure in its own state.
-    co_await m_app->stores()->storeSettings()->updateStoreName(name);
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit savingChanged();
-    emit saved();
+    QCoro::Task<> request = m_app->stores()->storeSettings()->updateStoreName(name);
+    const bool done = co_await m_save.run(std::move(request));
+    if (done)
+        emit saved();
 }

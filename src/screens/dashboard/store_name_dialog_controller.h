@@ -4,6 +4,8 @@
 // saves it and the dialog closes once it has answered, also after a failure
 // (the store keeps the old name and records the error).
 
+#include "card_action.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -21,7 +23,7 @@ class StoreNameDialogController : public QObject
 public:
     explicit StoreNameDialogController(QObject *parent = nullptr);
 
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const { return m_save.busy(); }
     // False when nothing was sent (a blank name, or a save already running).
     Q_INVOKABLE bool save(const QString &text);
 
@@ -34,5 +36,6 @@ private:
     QCoro::Task<> runSave(QString name);
 
     QPointer<AppContext> m_app;
-    bool m_saving = false;
+    // The store records a failure in its own state: nothing to report here.
+    CardAction m_save{this, CardAction::Report::None};
 };

@@ -2,7 +2,6 @@
 
 #include "api_service.h"
 #include "app_context.h"
-#include "portal_links.h"
 #include "store_links.h"
 #include "store_presets.h"
 #include "store_settings_notifier.h"
@@ -21,6 +20,7 @@ StoreSettingsCardController::StoreSettingsCardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(&m_panel, &CardAction::busyChanged, this, &StoreSettingsCardController::openingPanelChanged);
 }
 
 void StoreSettingsCardController::setSliderValue(double value)
@@ -145,22 +145,8 @@ bool StoreSettingsCardController::storefrontSwitchEnabled(bool stripeConnected, 
 
 void StoreSettingsCardController::openAutoLogin()
 {
-    if (m_app && !m_openingPanel)
-        static_cast<void>(runOpenAutoLogin());
-}
-
-QCoro::Task<> StoreSettingsCardController::runOpenAutoLogin()
-{
-    const QPointer self(this);
-    m_openingPanel = true;
-    emit openingPanelChanged();
-    const QString failure = co_await openPortalPage(m_app, QStringLiteral("branding"));
-    if (!self)
-        co_return;
-    if (!failure.isEmpty() && m_app)
-        m_app->messages()->showError(failure);
-    m_openingPanel = false;
-    emit openingPanelChanged();
+    if (!m_panel.busy())
+        static_cast<void>(m_panel.openPortalPage(QStringLiteral("branding")));
 }
 
 QString StoreSettingsCardController::fullStoreUrl() const

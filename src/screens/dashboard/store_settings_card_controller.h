@@ -6,6 +6,7 @@
 // the store address actions. Name, currency, margin and the two switches go
 // through the store-settings store.
 
+#include "card_action.h"
 #include "json_coercion.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ public:
     [[nodiscard]] QString sliderText() const;
     [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
     [[nodiscard]] QVariantList products() const;
-    [[nodiscard]] bool openingPanel() const { return m_openingPanel; }
+    [[nodiscard]] bool openingPanel() const { return m_panel.busy(); }
     [[nodiscard]] static QVariantList currencies();
 
     // Once, when the card is made: the product list.
@@ -68,12 +69,12 @@ private:
     [[nodiscard]] QString fullStoreUrl() const;
     QCoro::Task<> loadProducts();
     QCoro::Task<> sendToggle(int index, QString key, bool active);
-    QCoro::Task<> runOpenAutoLogin();
 
     QPointer<AppContext> m_app;
     double m_sliderValue = 20;
     bool m_started = false;
     bool m_loadingProducts = true;
-    bool m_openingPanel = false;
     QList<Json> m_products;
+    // "Full Store Settings": the portal's own settings page.
+    CardAction m_panel{this};
 };

@@ -36,15 +36,21 @@ FocusScope {
         }
     }
 
-    // The setup wizard as a page over this screen; done(result) runs once it
-    // has been taken off the stack.
+    // The setup wizard as a page over this screen, one at a time. However it
+    // is left, this screen refreshes what the wizard may have changed and then
+    // done(result) runs, once, after the page has gone from the stack.
     function openSetupWizard(setupStatus, done) {
+        if (!controller.beginSetupWizard())
+            return null
         const view = home.StackView.view
         const page = view.push(Qt.resolvedUrl("../dashboard/SetupWizardScreen.qml"), {setupStatus: setupStatus})
-        page.finished.connect(result => {
+        page.finished.connect(() => {
             if (view.currentItem === page)
                 view.pop()
-            done(result)
+        })
+        page.closed.connect(result => {
+            if (controller.endSetupWizard(result) && done)
+                done(result)
         })
         return page
     }
@@ -186,7 +192,17 @@ FocusScope {
         id: dashboardTab
 
         DashboardTab {
-            onOpenSetupWizard: (status, done) => home.openSetupWizard(status, done)
+            id: dashboard
+
+            onOpenSetupWizard: status => home.openSetupWizard(status, () => {})
+
+            Connections {
+                target: home.controller
+
+                function onSetupWizardEnded() {
+                    dashboard.setupWizardEnded()
+                }
+            }
         }
     }
     Component {

@@ -14,6 +14,8 @@
 #include "tickets_notifier.h"
 #include "wallet_notifier.h"
 
+#include <utility>
+
 HomeController::HomeController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
@@ -80,7 +82,7 @@ QCoro::Task<> HomeController::checkSetupWizard()
         // No wizard and no message.
         co_return;
     }
-    if (!self || self->m_signedOut || status.typeId() != QMetaType::QVariantMap)
+    if (!self || self->m_signedOut || self->m_wizardOpen || status.typeId() != QMetaType::QVariantMap)
         co_return;
     const QVariantMap map = status.toMap();
     // Only a boolean false opens it; missing, null or anything else does not.
@@ -98,6 +100,27 @@ void HomeController::setupWizardClosed(const QString &result)
     static_cast<void>(m_app->stores()->storeSettings()->refresh());
 }
 
+bool HomeController::beginSetupWizard()
+{
+    if (m_wizardOpen || m_signedOut)
+        return false;
+    m_wizardOpen = true;
+    return true;
+}
+
+bool HomeController::endSetupWizard(const QString &result)
+{
+    m_wizardOpen = false;
+    const std::optional<int> tab = std::exchange(m_tabAfterWizard, std::nullopt);
+    if (m_signedOut)
+        return false;
+    // The wizard's own "wallet" came after the toast's click.
+    if (tab && result != QLatin1String("wallet"))
+        selectTab(*tab);
+    emit setupWizardEnded();
+    return true;
+}
+
 // A click on a toast selects the tab of its type while this screen is shown;
 // the poller outlives the screen and is restarted by the next one.
 void HomeController::setupPushNotifications()
@@ -105,7 +128,11 @@ void HomeController::setupPushNotifications()
     DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.setTapCallback([self = QPointer(this)](const QString &typeCode) {
         const std::optional<int> tab = NotificationService::getTabForNotificationType(typeCode);
-        if (self && tab)
+        if (!self || !tab)
+            return;
+        if (self->m_wizardOpen)
+            self->m_tabAfterWizard = tab;
+        else
             self->selectTab(*tab);
     });
     toasts.startPolling();

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -46,6 +48,11 @@ public:
     // The setup wizard opened by the start-up check has closed: "wallet"
     // selects the Wallet tab; the dashboard and store settings refresh.
     Q_INVOKABLE void setupWizardClosed(const QString &result);
+    // One setup wizard at a time: false while one is open, or once signed out.
+    Q_INVOKABLE bool beginSetupWizard();
+    // The wizard has left the stack, however it was left. A toast clicked
+    // meanwhile selects its tab now; true while this screen still stands.
+    Q_INVOKABLE bool endSetupWizard(const QString &result);
 
     [[nodiscard]] int selectedTab() const { return m_selectedTab; }
     [[nodiscard]] QString title() const { return titleFor(m_selectedTab); }
@@ -64,6 +71,8 @@ signals:
     // The store's first configuration is pending: open the wizard with this
     // setup status and report its close through setupWizardClosed().
     void setupWizardRequested(const QVariantMap &setupStatus);
+    // A setup wizard, whoever opened it, has closed.
+    void setupWizardEnded();
 
 private:
     void loadAllData();
@@ -80,6 +89,10 @@ private:
     int m_adminReplyCount = 0;
     bool m_started = false;
     bool m_signedOut = false;
+    bool m_wizardOpen = false;
+    // The tab of a toast clicked while the wizard stood over this screen: the
+    // tab under the wizard stays until it closes.
+    std::optional<int> m_tabAfterWizard;
     QTimer m_notificationRefresh;
     QMetaObject::Connection m_ticketsConnection;
     QString m_updateMessage;

@@ -296,58 +296,17 @@ FocusScope {
         onConfirmed: cards.deleteCard(cardId)
     }
 
-    Dialog {
+    // Closing it any other way leaves the balance as it is.
+    ConfirmDialog {
         id: paymentDialog
 
         objectName: "paymentDialog"
         title: qsTr("Complete Payment")
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(420, tab.width - 64)
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        focus: true
-
-        background: Rectangle {
-            color: AppTheme.surface
-            radius: AppTheme.cardRadius
-        }
-
-        header: AppText {
-            text: paymentDialog.title
-            color: AppTheme.onColour
-            font.pixelSize: 20
-            font.bold: true
-            padding: 24
-            bottomPadding: 0
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-
-        contentItem: AppText {
-            text: qsTr("Complete your payment in the browser. Tap refresh when done to update your balance.")
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 15
-            wrapMode: Text.Wrap
-        }
-
-        footer: RowLayout {
-            Item {
-                Layout.fillWidth: true
-            }
-            PrimaryButton {
-                objectName: "refreshBalanceButton"
-                text: qsTr("Refresh Balance")
-                focus: true
-                implicitHeight: 44
-                topPadding: 10
-                bottomPadding: 10
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 16
-                onClicked: {
-                    paymentDialog.close()
-                    controller.refresh()
-                }
-            }
-        }
+        message: qsTr("Complete your payment in the browser. Tap refresh when done to update your balance.")
+        confirmText: qsTr("Refresh Balance")
+        confirmName: "refreshBalanceButton"
+        confirmColor: AppTheme.accent
+        cancellable: false
+        onConfirmed: controller.refresh()
     }
 }

@@ -4,6 +4,7 @@
 #include "date_format.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -11,12 +12,14 @@ namespace WalletRules {
 
 std::optional<double> parseAmount(const QString &text)
 {
+    // The C locale alone would read "10,500" as ten thousand five hundred.
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (!decimal.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;
     const double value = QLocale::c().toDouble(trimmed, &ok);
-    // An infinite or undefined figure would pass "greater than the minimum".
+    // An infinite figure would pass "greater than the minimum".
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

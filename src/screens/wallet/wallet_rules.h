@@ -18,8 +18,10 @@ namespace WalletRules {
 
 inline constexpr int kPresetAmounts[] = { 25, 50, 100, 250 };
 
-// The custom field's text as an amount: a finite decimal number with blanks
-// around it allowed; anything else (letters, a comma, "inf", "1e400") is none.
+// The custom field's text as an amount: ASCII digits with at most one "."
+// between digits, blanks around them allowed. Anything else is none: a
+// thousands separator ("1,000"), a decimal comma, a sign, an exponent, hex,
+// "5." or ".5", "inf", or digits beyond what a double holds.
 [[nodiscard]] std::optional<double> parseAmount(const QString &text);
 // The selected preset wins over the field; 0 means no preset.
 [[nodiscard]] std::optional<double> currentAmount(int selectedPreset, const QString &customText);

@@ -136,8 +136,9 @@ QCoro::Task<> WalletTabController::topUp(double amount)
         if (isLive(wallet))
             wallet->setIsFirstTopUp(toBool(valueOf(reply, "is_first_topup")));
         const std::optional<QString> token = co_await api.auth().getToken();
-        // A tab left meanwhile opens nothing.
-        if (self && app) {
+        // The payment page opens also when the tab was left meanwhile (only
+        // the dialog belongs to the tab), but not once the user signed out.
+        if (isLive(wallet) && app) {
             const QUrl address = WalletRules::checkoutUrl(
                 app->environment()->settings().origin, secret, amount, token.value_or(QString()));
             const auto &opener = app->urlOpener();
@@ -152,13 +153,13 @@ QCoro::Task<> WalletTabController::topUp(double amount)
     // when the tab was left, or "Top Up" would stay disabled on return.
     if (isLive(wallet))
         wallet->setTopping(false);
-    if (!self || !app)
-        co_return;
     if (failure) {
-        app->messages()->showError(WalletRules::topUpErrorText(failure));
+        if (isLive(wallet) && app)
+            app->messages()->showError(WalletRules::topUpErrorText(failure));
         co_return;
     }
-    emit paymentStarted();
+    if (self)
+        emit paymentStarted();
 }
 
 void WalletTabController::refresh()

@@ -2,8 +2,9 @@
 
 // The Wallet tab: the top-up amount (preset chips and the custom field), the
 // top-up itself up to the payment page in the browser, the wallet store's
-// load and refresh, and the CSV export of its transactions. The tab owns it, so an answer that arrives after
-// the tab was left shows nothing.
+// load and refresh, and the CSV export of its transactions. The tab owns it:
+// a top-up answered after the tab was left still opens its payment page (or
+// says why it could not), but only the tab shows "Complete Payment".
 
 #include "api_service.h"
 #include "transaction_list_model.h"
