@@ -251,6 +251,17 @@ double toDouble(const Json *value)
     }
 }
 
+std::optional<double> figureOf(const Json *value)
+{
+    if (value == nullptr)
+        return std::nullopt;
+    if (value->is_number())
+        return toDouble(value);
+    if (value->is_string())
+        return parseDoubleText(value->get_ref<const std::string &>());
+    return std::nullopt;
+}
+
 bool toBool(const Json *value)
 {
     return toBoolWith(value, false);

@@ -21,6 +21,9 @@ using Json = nlohmann::json;
 
 [[nodiscard]] qint64 toInt(const Json *value);
 [[nodiscard]] double toDouble(const Json *value);
+// What toDouble reads, when the value holds a figure at all (a number, or a
+// text that reads as one); none for a missing value or any other.
+[[nodiscard]] std::optional<double> figureOf(const Json *value);
 [[nodiscard]] bool toBool(const Json *value);        // "1", "true"
 [[nodiscard]] bool toBoolLenient(const Json *value); // "1", "true", "yes"
 

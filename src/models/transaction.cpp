@@ -1,7 +1,7 @@
 #include "transaction.h"
 
-Transaction::Transaction(QString description, double amount, TransactionType type, double balanceAfter,
-                         QDateTime createdAt)
+Transaction::Transaction(QString description, double amount, TransactionType type,
+                         std::optional<double> balanceAfter, QDateTime createdAt)
     : m_description(std::move(description))
     , m_amount(amount)
     , m_type(type)
@@ -22,7 +22,7 @@ Transaction Transaction::fromJson(const Json &json, const Clock &clock)
         textField(json, {"description", "note", "memo"}),
         amount,
         topup ? TransactionType::Topup : TransactionType::Purchase,
-        toDouble(firstOf(json, {"balance_after", "running_balance"})),
+        figureOf(firstOf(json, {"balance_after", "running_balance"})),
         parseDate(firstOf(json, {"created_at", "date", "timestamp"}), clock),
     };
 }

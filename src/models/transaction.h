@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class Transaction
 {
     Q_GADGET
@@ -17,11 +19,13 @@ class Transaction
     Q_PROPERTY(double amount READ amount CONSTANT)
     Q_PROPERTY(RecordEnums::TransactionType type READ type CONSTANT)
     Q_PROPERTY(double balanceAfter READ balanceAfter CONSTANT)
+    Q_PROPERTY(bool hasBalanceAfter READ hasBalanceAfter CONSTANT)
     Q_PROPERTY(QDateTime createdAt READ createdAt CONSTANT)
 
 public:
     Transaction() = default;
-    Transaction(QString description, double amount, TransactionType type, double balanceAfter,
+    // Without balanceAfter, the portal sent no running balance (it reads as 0).
+    Transaction(QString description, double amount, TransactionType type, std::optional<double> balanceAfter,
                 QDateTime createdAt);
 
     [[nodiscard]] static Transaction fromJson(const Json &json, const Clock &clock = systemClock());
@@ -30,7 +34,8 @@ public:
     // Signed as the portal sends it.
     [[nodiscard]] double amount() const { return m_amount; }
     [[nodiscard]] TransactionType type() const { return m_type; }
-    [[nodiscard]] double balanceAfter() const { return m_balanceAfter; }
+    [[nodiscard]] double balanceAfter() const { return m_balanceAfter.value_or(0); }
+    [[nodiscard]] bool hasBalanceAfter() const { return m_balanceAfter.has_value(); }
     [[nodiscard]] QDateTime createdAt() const { return m_createdAt; }
 
     friend bool operator==(const Transaction &, const Transaction &) = default;
@@ -39,6 +44,6 @@ private:
     QString m_description;
     double m_amount = 0;
     TransactionType m_type = TransactionType::Purchase;
-    double m_balanceAfter = 0;
+    std::optional<double> m_balanceAfter;
     QDateTime m_createdAt;
 };

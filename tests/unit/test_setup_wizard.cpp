@@ -489,7 +489,8 @@ struct WizardShell : ShellFixture
     [[nodiscard]] QQuickItem *waitFor(const QString &name) const
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] { return (found = shell.findItem(name)) != nullptr && found->isVisible(); });
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (found = shell.findItem(name)) != nullptr && found->isVisible(); }));
         return found;
     }
     void typeInto(const QString &field, const QString &text) const

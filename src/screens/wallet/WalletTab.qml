@@ -256,6 +256,19 @@ FocusScope {
 
             StaggeredListItem {
                 width: parent.width
+                height: balanceChart.implicitHeight
+                visible: controller.balanceHistory.drawable
+
+                BalanceChart {
+                    id: balanceChart
+
+                    width: parent.width
+                    history: controller.balanceHistory
+                }
+            }
+
+            StaggeredListItem {
+                width: parent.width
                 height: historyRow.implicitHeight
 
                 RowLayout {

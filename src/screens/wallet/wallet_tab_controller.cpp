@@ -27,6 +27,7 @@ WalletTabController::WalletTabController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
     , m_transactions(this)
+    , m_balanceHistory(this)
 {
     if (!m_app)
         return;
@@ -48,8 +49,10 @@ void WalletTabController::watchStore()
     if (!m_store)
         return;
     const auto update = [this] {
-        if (WalletNotifier *wallet = store())
+        if (WalletNotifier *wallet = store()) {
             m_transactions.setTransactions(wallet->state().transactions);
+            m_balanceHistory.setTransactions(wallet->state().transactions);
+        }
         emit amountChanged();
         emit canExportChanged();
     };

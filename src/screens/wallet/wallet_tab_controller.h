@@ -7,6 +7,7 @@
 // says why it could not), but only the tab shows "Complete Payment".
 
 #include "api_service.h"
+#include "balance_history.h"
 #include "transaction_list_model.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ class WalletTabController : public QObject
     // "Top Up" is enabled: a valid amount and no top-up running.
     Q_PROPERTY(bool canTopUp READ canTopUp NOTIFY amountChanged)
     Q_PROPERTY(TransactionListModel *transactions READ transactions CONSTANT)
+    Q_PROPERTY(BalanceHistory *balanceHistory READ balanceHistory CONSTANT)
     // "Export CSV…" has transactions to write.
     Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
 
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] bool topping() const;
     [[nodiscard]] bool canTopUp() const { return amountValid() && !topping(); }
     [[nodiscard]] TransactionListModel *transactions() { return &m_transactions; }
+    [[nodiscard]] BalanceHistory *balanceHistory() { return &m_balanceHistory; }
     [[nodiscard]] bool canExport() const;
 
     // A chip was tapped: the selected one deselects and empties the field,
@@ -81,6 +84,7 @@ private:
     std::optional<ApiService> m_api;
     QPointer<WalletNotifier> m_store;
     TransactionListModel m_transactions;
+    BalanceHistory m_balanceHistory;
     int m_selectedPreset = 0;
     QString m_customText;
 };
