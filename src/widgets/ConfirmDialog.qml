@@ -35,6 +35,8 @@ Dialog {
         padding: 24
         bottomPadding: 0
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     contentItem: AppText {

@@ -197,7 +197,7 @@ AppCard {
                     objectName: "dnsTargetLine"
                     width: targetRow.implicitWidth
                     height: targetRow.implicitHeight
-                    accessibleName: qsTr("Copy CNAME target")
+                    accessibleName: qsTr("Copy CNAME target") + ", " + controller.dnsTarget
                     onTapped: controller.copyDnsTarget()
 
                     Row {
