@@ -104,7 +104,7 @@ void TestClientSort::choiceByKeyboardSurvivesATabSwitch()
     QTRY_COMPARE(shownNames(f.shell.screen()), (QStringList {"Cleo", "anna", "Bob"}));
     QQuickItem *sortKey = f.shell.findItem(QStringLiteral("sortKey"));
     QQuickItem *direction = f.shell.findItem(QStringLiteral("sortDirection"));
-    QCOMPARE(accessibleName(sortKey), QStringLiteral("Sort by"));
+    QCOMPARE(accessibleName(sortKey), QStringLiteral("Sort by, Default"));
     QCOMPARE(accessibleName(direction), QStringLiteral("Descending order"));
 
     // From the search box, Tab reaches "Sort by"; Down picks "Name".
@@ -113,6 +113,7 @@ void TestClientSort::choiceByKeyboardSurvivesATabSwitch()
     QTRY_VERIFY(sortKey->hasActiveFocus());
     QTest::keyClick(f.shell.view(), Qt::Key_Down);
     QCOMPARE(sortKey->property("currentText").toString(), QStringLiteral("Name"));
+    QCOMPARE(accessibleName(sortKey), QStringLiteral("Sort by, Name"));
     QTRY_COMPARE(shownNames(f.shell.screen()), (QStringList {"anna", "Bob", "Cleo"}));
     // Tab, Space: the other way round.
     QTest::keyClick(f.shell.view(), Qt::Key_Tab);

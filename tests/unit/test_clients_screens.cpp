@@ -142,7 +142,7 @@ void TestClientsScreens::rowTexts()
         QCOMPARE(textOf(rows[i], "clientDate"), QString::fromUtf8(expected[i].date));
     }
     QCOMPARE(textOf(rows[0], "clientName"), QStringLiteral("anna Berg"));
-    QCOMPARE(accessibleName(rows[0]), QStringLiteral("anna Berg, c1@example.com, 1 services"));
+    QCOMPARE(accessibleName(rows[0]), QStringLiteral("anna Berg, c1@example.com, 1 services, Dec 15, 2026"));
 }
 
 void TestClientsScreens::listStatesAndRetry()

@@ -609,7 +609,7 @@ void TestWalletScreens::topUpByMouseAndKeyboard()
     QCOMPARE(f.textOf("autoTopUpDetail"), QStringLiteral("Enabled · Threshold: $50"));
     QCOMPARE(f.textOf("autoTopUpBadge"), QStringLiteral("ON"));
     const QList<QQuickItem *> tiles = f.shown("transactionTile");
-    QCOMPARE(accessibleName(tiles[0]), QStringLiteral("Website Builder for Acme, $12.50, Mar 3, 2026 · 2:05 PM"));
+    QCOMPARE(accessibleName(tiles[0]), QStringLiteral("Website Builder for Acme, $12.50, Mar 3, 2026 · 2:05 PM, $87.50"));
     QCOMPARE(ShellWindow::findItemBelow(tiles[0], "transactionIcon")->property("glyph").toString(),
              QStringLiteral("arrow_upward"));
     QCOMPARE(ShellWindow::findItemBelow(tiles[1], "transactionAmount")->property("text").toString(),

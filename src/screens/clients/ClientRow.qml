@@ -17,7 +17,7 @@ TapScale {
     implicitHeight: 76
     // The list is the Tab stop; arrows move between its rows.
     activeFocusOnTab: false
-    accessibleName: client.name + ", " + client.email + ", " + servicesText
+    accessibleName: client.name + ", " + client.email + ", " + servicesText + ", " + dateText
 
     StaggeredListItem {
         width: row.width

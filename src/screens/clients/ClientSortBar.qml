@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Halvane
 
@@ -22,13 +23,32 @@ RowLayout {
     }
 
     ComboBox {
+        id: sortKey
+
         objectName: "sortKey"
         Layout.preferredWidth: 190
         model: bar.order.keyLabels
         currentIndex: bar.order.key
         focusPolicy: Qt.StrongFocus
-        Accessible.name: qsTr("Sort by")
+        // The order in use too: a name of our own replaces the one Qt makes of it.
+        Accessible.name: qsTr("Sort by") + ", " + displayText
         onActivated: index => bar.order.key = index
+
+        // The style's own entry, with the order in use checked for screen readers too.
+        delegate: MenuItem {
+            required property string modelData
+            required property int index
+
+            objectName: "sortChoice" + index
+            width: ListView.view.width
+            text: modelData
+            highlighted: sortKey.highlightedIndex === index
+            hoverEnabled: sortKey.hoverEnabled
+            Material.foreground: sortKey.currentIndex === index ? sortKey.Material.accent : sortKey.Material.foreground
+            Accessible.name: text
+            Accessible.checkable: true
+            Accessible.checked: sortKey.currentIndex === index
+        }
     }
 
     IconButton {

@@ -14,7 +14,8 @@ AppCard {
     objectName: "serviceCard"
     implicitHeight: column.implicitHeight + 2 * padding
     Accessible.role: Accessible.ListItem
-    Accessible.name: service.serviceTypeName + ", " + preset.label
+    Accessible.name: [service.serviceTypeName, preset.label].concat(
+                         [billing, nextBilling, wholesale].map(item => item.label + " " + item.value)).join(", ")
 
     ColumnLayout {
         id: column
@@ -48,14 +49,20 @@ AppCard {
             spacing: 8
 
             DetailItem {
+                id: billing
+
                 label: qsTr("Billing")
                 value: card.service.billingCycle
             }
             DetailItem {
+                id: nextBilling
+
                 label: qsTr("Next Billing")
                 value: Format.date(card.service.nextBillingDate)
             }
             DetailItem {
+                id: wholesale
+
                 objectName: "wholesaleItem"
                 label: qsTr("Wholesale")
                 value: Format.money(card.service.wholesaleCost)

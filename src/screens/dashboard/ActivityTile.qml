@@ -15,6 +15,8 @@ AppCard {
     objectName: "activityTile"
     implicitHeight: row.implicitHeight + 2 * padding
     padding: 12
+    Accessible.role: Accessible.ListItem
+    Accessible.name: description.text + ", " + time.text
 
     RowLayout {
         id: row
@@ -37,6 +39,8 @@ AppCard {
             }
         }
         AppText {
+            id: description
+
             Layout.fillWidth: true
             text: tile.event.description
             color: AppTheme.onColour
@@ -46,6 +50,8 @@ AppCard {
             elide: Text.ElideRight
         }
         AppText {
+            id: time
+
             objectName: "activityTime"
             text: tile.controller.formatTime(tile.event.timestamp)
             color: AppTheme.secondaryGrey

@@ -53,7 +53,9 @@ BottomSheet {
                 width: ListView.view.width
                 height: 56
                 highlighted: ListView.isCurrentItem && list.activeFocus
-                Accessible.name: modelData.code
+                Accessible.name: modelData.code + " " + modelData.symbol
+                Accessible.checkable: true
+                Accessible.checked: modelData.code === sheet.currentCode
                 onClicked: {
                     sheet.picked(entry.index)
                     sheet.close()

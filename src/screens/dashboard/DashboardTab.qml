@@ -123,7 +123,7 @@ FocusScope {
                 TapScale {
                     width: parent.width
                     height: 110
-                    accessibleName: qsTr("Wallet Balance")
+                    accessibleName: qsTr("Wallet Balance") + ", " + walletBalance.text
                     // Whether a tap should lead to the Wallet tab is still open.
                     onTapped: {}
 
@@ -181,6 +181,8 @@ FocusScope {
                                 }
                             }
                             AnimatedCount {
+                                id: walletBalance
+
                                 objectName: "walletBalance"
                                 value: page.dash.balance
                                 prefix: "$"

@@ -154,7 +154,7 @@ CardShell {
                 objectName: "dnsTargetLine"
                 width: targetRow.implicitWidth
                 height: targetRow.implicitHeight
-                accessibleName: qsTr("Copy CNAME target")
+                accessibleName: qsTr("Copy CNAME target") + ", " + controller.dnsTarget
                 onTapped: controller.copyDnsTarget()
 
                 Row {

@@ -126,6 +126,12 @@ FocusScope {
 
                     objectName: "stepCircle_" + index
                     spacing: 6
+                    // The current step and the finished ones say so, not only by colour and tick.
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: qsTr("Step %1, %2").arg(index + 1).arg(wizard.stepLabels[index])
+                    Accessible.selected: current
+                    Accessible.checkable: true
+                    Accessible.checked: done
 
                     Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter

@@ -60,7 +60,7 @@ AppCard {
                 objectName: "storeNameButton"
                 width: nameRow.implicitWidth
                 height: 40
-                accessibleName: qsTr("Edit Store Name")
+                accessibleName: qsTr("Edit Store Name") + ", " + storeNameText.text
                 onTapped: card.editStoreName()
 
                 Row {
@@ -70,6 +70,8 @@ AppCard {
                     spacing: 6
 
                     AppText {
+                        id: storeNameText
+
                         objectName: "storeNameText"
                         width: Math.min(implicitWidth, 220)
                         anchors.verticalCenter: parent.verticalCenter
@@ -142,7 +144,7 @@ AppCard {
                 objectName: "currencyButton"
                 width: currencyRow.implicitWidth
                 height: 40
-                accessibleName: qsTr("Currency")
+                accessibleName: qsTr("Currency") + ", " + currencyText.text
                 onTapped: card.showCurrencyPicker()
 
                 Row {
@@ -150,6 +152,8 @@ AppCard {
 
                     anchors.verticalCenter: parent.verticalCenter
                     AppText {
+                        id: currencyText
+
                         objectName: "currencyText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.settings ? card.settings.currency : ""

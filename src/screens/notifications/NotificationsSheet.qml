@@ -98,7 +98,8 @@ BottomSheet {
                     width: ListView.view.width
                     padding: 0
                     focusPolicy: Qt.StrongFocus
-                    Accessible.name: notification.title + ", " + notification.message
+                    Accessible.name: notification.title + ", " + notification.message + ", "
+                                     + NotificationPresets.formatTimestamp(notification.timestamp)
 
                     function dismiss() {
                         controller.dismiss(notification.id)

@@ -14,7 +14,7 @@ AppCard {
 
     implicitHeight: row.implicitHeight + 2 * padding
     Accessible.role: Accessible.StaticText
-    Accessible.name: qsTr("Auto Top-Up") + ", " + detail
+    Accessible.name: qsTr("Auto Top-Up") + ", " + detail + ", " + badge.text
 
     RowLayout {
         id: row

@@ -18,7 +18,7 @@ Item {
     objectName: "transactionTile"
     implicitHeight: 64
     Accessible.role: Accessible.ListItem
-    Accessible.name: description + ", " + amountText + ", " + dateText
+    Accessible.name: description + ", " + amountText + ", " + dateText + ", " + balanceText
 
     StaggeredListItem {
     width: tile.width
