@@ -608,50 +608,56 @@ void TestStoreCards::storeCardOnScreen()
     QTRY_VERIFY(card->findChild<QObject *>(QStringLiteral("currencySheet")) == nullptr);
 }
 
-// The margin slider moves only by the user's hand: a settings answer leaves
-// it where it is, and a held arrow key sends one change, when it is let go.
+// The margin slider moves only by the user's hand while the user has it: a
+// settings answer that comes while it is held leaves it, and a held arrow key
+// sends one change, when it is let go. Otherwise it shows the stored margin.
 void TestStoreCards::marginSliderMovesOnlyByHand()
 {
     ShellFixture f;
     f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": true})"));
     f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 35}})"));
     f.portal.portal.on(kProducts, FakeReply::success(R"({"products": []})"));
-    f.portal.portal.on(kMargin, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 55}})"));
+    f.portal.portal.on(kMargin, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 50}})"));
     QVERIFY(f.openSignedIn());
     QQuickItem *slider = nullptr;
     QTRY_VERIFY((slider = f.shell.findItem(QStringLiteral("marginSlider"))) != nullptr);
     QQuickItem *marginText = f.shell.findItem(QStringLiteral("marginText"));
     QTRY_COMPARE(marginText->property("text").toString(), QStringLiteral("35%"));
-
-    // A refresh answered with another margin (saved elsewhere, or an older answer).
-    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 120}})"));
     StoreSettingsNotifier *store = f.context->stores()->storeSettings();
-    static_cast<void>(store->refresh());
-    QTRY_COMPARE(store->state().settings->profitMargin(), 120.0);
-    QTest::qWait(30);
-    QCOMPARE(marginText->property("text").toString(), QStringLiteral("35%"));
-    QCOMPARE(slider->property("value").toDouble(), 35.0);
-
-    // Right held down: the platform repeats press and release; only the last release counts.
     scrollIntoView(f.shell.findItem(QStringLiteral("listRows")), slider);
     slider->forceActiveFocus();
     const auto send = [&](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
         QGuiApplication::sendEvent(f.shell.view(), &event);
     };
+
+    // Right held down: the platform repeats press and release, and a refresh
+    // answers meanwhile with another margin.
     send(QEvent::KeyPress, false);
-    for (int i = 0; i < 3; ++i) {
-        send(QEvent::KeyRelease, true);
-        send(QEvent::KeyPress, true);
-    }
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 120}})"));
+    static_cast<void>(store->refresh());
+    QTRY_COMPARE(store->state().settings->profitMargin(), 120.0);
+    QCOMPARE(marginText->property("text").toString(), QStringLiteral("45%"));
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
     QTest::qWait(30);
     QVERIFY(f.portal.portal.requestsFor(kMargin).isEmpty());
+
+    // Only the last release sends.
     send(QEvent::KeyRelease, false);
     QTRY_COMPARE(f.portal.portal.requestsFor(kMargin).size(), 1);
-    QCOMPARE(f.portal.portal.requestsFor(kMargin).front().field("profit_margin"), QStringLiteral("55"));
-    QCOMPARE(marginText->property("text").toString(), QStringLiteral("55%"));
+    QCOMPARE(f.portal.portal.requestsFor(kMargin).front().field("profit_margin"), QStringLiteral("50"));
+    QCOMPARE(marginText->property("text").toString(), QStringLiteral("50%"));
     QTest::qWait(50);
     QCOMPARE(f.portal.portal.requestsFor(kMargin).size(), 1);
+
+    // Left alone, it shows a margin saved elsewhere.
+    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Nora", "profit_margin": 80}})"));
+    static_cast<void>(store->refresh());
+    QTRY_COMPARE(marginText->property("text").toString(), QStringLiteral("80%"));
+    QCOMPARE(slider->property("value").toDouble(), 80.0);
 }
 
 QTEST_MAIN(TestStoreCards)

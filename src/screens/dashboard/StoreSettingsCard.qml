@@ -36,12 +36,13 @@ AppCard {
     StoreSettingsCardController {
         id: controller
     }
-    // The slider takes the stored margin when the card is made; after that it
-    // moves only by the user's hand, whatever answers the store receives.
     Component.onCompleted: {
         controller.syncSlider(card.profitMargin)
         controller.start()
     }
+    // A margin saved elsewhere (the setup wizard) reaches the slider too,
+    // unless the user holds it or is saving a value of their own.
+    onProfitMarginChanged: controller.syncSlider(card.profitMargin)
 
     ColumnLayout {
         id: body
@@ -121,7 +122,12 @@ AppCard {
             property bool repeatedRelease: false
 
             onMoved: controller.sliderValue = value
-            onPressedChanged: if (!pressed && !repeatedRelease) controller.releaseSlider()
+            onPressedChanged: {
+                if (pressed)
+                    controller.holdSlider()
+                else if (!repeatedRelease)
+                    controller.releaseSlider()
+            }
             Keys.onReleased: event => {
                 repeatedRelease = event.isAutoRepeat
                 event.accepted = false

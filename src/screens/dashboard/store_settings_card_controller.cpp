@@ -76,17 +76,33 @@ QCoro::Task<> StoreSettingsCardController::loadProducts()
 
 void StoreSettingsCardController::syncSlider(double storedMargin)
 {
-    if (storedMargin < kMinMargin)
+    if (storedMargin < kMinMargin || m_holdingSlider || m_marginsInFlight > 0)
         return;
     const double target = std::min(storedMargin, kMaxMargin);
     if (std::abs(m_sliderValue - target) > 1)
         setSliderValue(target);
 }
 
+void StoreSettingsCardController::holdSlider()
+{
+    m_holdingSlider = true;
+}
+
 void StoreSettingsCardController::releaseSlider()
 {
+    m_holdingSlider = false;
     if (m_app)
-        static_cast<void>(m_app->stores()->storeSettings()->updateProfitMargin(std::lround(m_sliderValue)));
+        static_cast<void>(sendMargin(std::lround(m_sliderValue)));
+}
+
+QCoro::Task<> StoreSettingsCardController::sendMargin(qint64 margin)
+{
+    const QPointer self(this);
+    ++m_marginsInFlight;
+    // The store keeps the sent value whatever the answer, and never throws.
+    co_await m_app->stores()->storeSettings()->updateProfitMargin(margin);
+    if (self)
+        --m_marginsInFlight;
 }
 
 void StoreSettingsCardController::toggleProduct(int index, bool active)

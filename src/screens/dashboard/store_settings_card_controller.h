@@ -45,8 +45,12 @@ public:
     Q_INVOKABLE void start();
     // Brings the slider to the stored margin (capped at 200) when it is 20
     // or more and differs by more than 1; a margin under 20 never moves it.
+    // The user's hand comes first: nothing moves the slider while it is
+    // held, nor while a value it let go of is still being saved.
     Q_INVOKABLE void syncSlider(double storedMargin);
-    // Releasing the slider sends its value, rounded.
+    // The pointer or a key took hold of the slider.
+    Q_INVOKABLE void holdSlider();
+    // Letting go of the slider sends its value, rounded.
     Q_INVOKABLE void releaseSlider();
     Q_INVOKABLE void toggleProduct(int index, bool active);
     Q_INVOKABLE void pickCurrency(int index);
@@ -68,12 +72,15 @@ signals:
 private:
     [[nodiscard]] QString fullStoreUrl() const;
     QCoro::Task<> loadProducts();
+    QCoro::Task<> sendMargin(qint64 margin);
     QCoro::Task<> sendToggle(int index, QString key, bool active);
 
     QPointer<AppContext> m_app;
     double m_sliderValue = 20;
     bool m_started = false;
     bool m_loadingProducts = true;
+    bool m_holdingSlider = false;
+    int m_marginsInFlight = 0;
     QList<Json> m_products;
     // "Full Store Settings": the portal's own settings page.
     CardAction m_panel{this};
