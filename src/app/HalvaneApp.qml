@@ -52,13 +52,28 @@ Item {
 
     Shortcut {
         objectName: "backShortcut"
-        sequence: "Alt+Left"
+        sequences: Shortcuts.keys("back")
         onActivated: root.goBack()
     }
 
     TapHandler {
         acceptedButtons: Qt.BackButton
         onTapped: root.goBack()
+    }
+
+    // The keys of the screen shown and of the whole program.
+    Shortcut {
+        objectName: "keysShortcut"
+        sequences: Shortcuts.keys("keys")
+        onActivated: {
+            const page = navigation.currentItem
+            keysSheet.screen = !page ? "" : page.shortcutScope !== undefined ? page.shortcutScope : page.objectName
+            keysSheet.open()
+        }
+    }
+
+    ShortcutsSheet {
+        id: keysSheet
     }
 
     Binding {

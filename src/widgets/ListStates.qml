@@ -49,7 +49,7 @@ FocusScope {
 
     Shortcut {
         objectName: "refreshShortcut"
-        sequence: "F5"
+        sequences: Shortcuts.keys("refresh")
         enabled: states.refreshable && states.visible && states.loaded
         onActivated: states.refresh()
     }

@@ -25,13 +25,13 @@ FocusScope {
     }
 
     Shortcut {
-        sequence: StandardKey.Find
+        sequences: Shortcuts.keys("find")
         enabled: tab.visible
         onActivated: searchField.input.forceActiveFocus()
     }
 
     Shortcut {
-        sequence: "Ctrl+E"
+        sequences: Shortcuts.keys("exportCsv")
         enabled: tab.visible && controller.canExport
         onActivated: controller.exportCsv()
     }

@@ -15,6 +15,8 @@ FocusScope {
     readonly property alias switcher: switcher
     // The message bar floats above the tab bar, never over it.
     readonly property real bottomBarHeight: tabBar.height
+    // Which keys the keys sheet lists: those of the tab shown.
+    readonly property string shortcutScope: ["dashboard", "clients", "support", "wallet"][controller.selectedTab]
     // After a new account, the home screen fades in instead of appearing at once.
     property bool fadeIn: false
 
@@ -81,7 +83,7 @@ FocusScope {
 
     Shortcut {
         objectName: "switcherShortcut"
-        sequence: "Ctrl+K"
+        sequences: Shortcuts.keys("quickSwitcher")
         enabled: home.StackView.status === StackView.Active
         onActivated: switcher.open()
     }
@@ -96,7 +98,7 @@ FocusScope {
             required property int index
 
             Shortcut {
-                sequence: "Ctrl+" + (shortcutHolder.index + 1)
+                sequence: Shortcuts.keys("tabs")[shortcutHolder.index]
                 enabled: home.StackView.status === StackView.Active
                 onActivated: home.controller.selectTab(shortcutHolder.index)
             }

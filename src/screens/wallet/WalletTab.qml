@@ -36,7 +36,7 @@ FocusScope {
     }
 
     Shortcut {
-        sequence: "Ctrl+E"
+        sequences: Shortcuts.keys("exportCsv")
         enabled: tab.visible && controller.canExport
         onActivated: controller.exportCsv()
     }
