@@ -307,7 +307,7 @@ void KeychainSecureStore::onOperationStep(const VaultBackend::Answer &answer)
     const qsizetype count = op.entries.size();
     switch (op.kind) {
     case VaultOperation::Read:
-        op.result = found ? std::optional(answer.text) : std::nullopt;
+        op.result = promisedValue(op.entries.front().first, found ? std::optional(answer.text) : std::nullopt);
         break;
     case VaultOperation::Remove:
         // What the caller asked for last is what the entry holds now.
@@ -315,7 +315,8 @@ void KeychainSecureStore::onOperationStep(const VaultBackend::Answer &answer)
         break;
     case VaultOperation::Write:
         if (op.step < count)
-            op.earlier.append(found ? std::optional(answer.text) : std::nullopt);
+            op.earlier.append(promisedValue(op.entries[op.step].first,
+                                            found ? std::optional(answer.text) : std::nullopt));
         else
             dropRepairsFor(op.entries[op.step - count].first);
         break;
@@ -374,6 +375,21 @@ void KeychainSecureStore::addRepair(Repair repair)
     dropRepairsFor(repair.key);
     m_repairs.push_back(std::move(repair));
     scheduleNext();
+}
+
+std::optional<QString> KeychainSecureStore::promisedValue(const QString &key, std::optional<QString> inVault) const
+{
+    // The vault may still hold what an owed repair will change: a deleted
+    // token is gone as far as anyone was told, and must not be read back or
+    // restored as the value an undo puts back.
+    // An entry has at most one owed repair (addRepair and retryLater drop the older).
+    const auto sameKey = [&key](const Repair &repair) { return repair.key == key; };
+    for (const auto *owed : {&m_repairs, &m_waitingRepairs}) {
+        const auto it = std::find_if(owed->begin(), owed->end(), sameKey);
+        if (it != owed->end())
+            return it->value;
+    }
+    return inVault;
 }
 
 void KeychainSecureStore::dropRepairsFor(const QString &key)

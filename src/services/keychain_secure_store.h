@@ -101,6 +101,9 @@ private:
     void undoWritten(const VaultOperation &op);
     void addRepair(Repair repair);
     void dropRepairsFor(const QString &key);
+    // What the entry holds as far as callers were told: the value an owed
+    // repair sets, else what the vault answered.
+    [[nodiscard]] std::optional<QString> promisedValue(const QString &key, std::optional<QString> inVault) const;
     void retryLater(Repair repair);
 
     std::unique_ptr<VaultBackend> m_backend;

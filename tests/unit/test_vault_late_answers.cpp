@@ -131,6 +131,7 @@ private slots:
     void laterWriteReplacesAnOwedDelete();
     void signInThatTimedOutLeavesNoSession();
     void signOutThatTimedOutStillSignsOut();
+    void failedSignInAfterAnOwedDeleteRestoresNoSession();
 };
 
 void TestVaultLateAnswers::lateWriteIsUndone_data()
@@ -276,6 +277,53 @@ void TestVaultLateAnswers::signOutThatTimedOutStillSignsOut()
     f.vault->answerAll();
     f.vault->releaseHeld(true);
     QTRY_VERIFY(f.vault->entries.isEmpty());
+}
+
+// The token's delete got no answer and was then refused, so it is owed; the
+// next sign-in stores its token, then fails on the e-mail address. Undoing
+// that sign-in must not put back the token the user signed out of.
+void TestVaultLateAnswers::failedSignInAfterAnOwedDeleteRestoresNoSession()
+{
+    VaultFixture f;
+    FakePortal portal;
+    PortalSettings settings;
+    settings.origin = portal.origin();
+    settings.requestTimeout = 5s;
+    settings.accountTimeout = 5s;
+    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    f.vault->entries = {{kToken, "old-token"}, {kEmail, "old@example.com"}, {kName, "Old"}};
+    ProviderContainer container(environment);
+    AuthNotifier *auth = container.read(authProvider);
+    QTRY_COMPARE(auth->state().status, AuthStatus::Authenticated);
+
+    f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
+    portal.on("halvane_mobile_logout", FakeReply::success());
+    QVERIFY(runTask(auth->logout()).ok());
+    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+    // From now on the vault refuses every delete and the e-mail write.
+    f.vault->mode = [](VaultBackend::Call call, const QString &key) {
+        return call == VaultBackend::Call::Remove || (call == VaultBackend::Call::Write && key == kEmail)
+                   ? Mode::Fail
+                   : Mode::Answer;
+    };
+    f.vault->releaseHeld(true);
+    QTRY_COMPARE(f.vault->held(), 0);
+    QCOMPARE(f.vault->entries.value(kToken), QStringLiteral("old-token"));
+    // Owed, so read as gone.
+    QCOMPARE(*runTask(AuthService(environment).getToken()).value, std::nullopt);
+
+    portal.on("halvane_mobile_login", FakeReply::success(R"({"token": "new-token", "name": "New"})"));
+    QVERIFY(runTask(auth->login(QStringLiteral("new@example.com"), "pw")).ok());
+    QCOMPARE(auth->state().status, AuthStatus::Error);
+    QCOMPARE(auth->state().error, QStringLiteral("Connection error. Please try again."));
+
+    f.vault->answerAll();
+    QTRY_COMPARE(f.store->pendingRepairs(), 0);
+    QVERIFY2(!f.vault->entries.contains(kToken), qPrintable(f.vault->entries.value(kToken)));
+    // The next start finds no session.
+    ProviderContainer nextStart(environment);
+    AuthNotifier *restarted = nextStart.read(authProvider);
+    QTRY_COMPARE(restarted->state().status, AuthStatus::Unauthenticated);
 }
 
 QTEST_GUILESS_MAIN(TestVaultLateAnswers)
