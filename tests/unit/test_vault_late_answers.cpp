@@ -132,6 +132,8 @@ private slots:
     void signInThatTimedOutLeavesNoSession();
     void signOutThatTimedOutStillSignsOut();
     void failedSignInAfterAnOwedDeleteRestoresNoSession();
+    void signOutRemovesAllThreeOrKeepsAllThree_data();
+    void signOutRemovesAllThreeOrKeepsAllThree();
 };
 
 void TestVaultLateAnswers::lateWriteIsUndone_data()
@@ -324,6 +326,57 @@ void TestVaultLateAnswers::failedSignInAfterAnOwedDeleteRestoresNoSession()
     ProviderContainer nextStart(environment);
     AuthNotifier *restarted = nextStart.read(authProvider);
     QTRY_COMPARE(restarted->state().status, AuthStatus::Unauthenticated);
+}
+
+void TestVaultLateAnswers::signOutRemovesAllThreeOrKeepsAllThree_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("token refused: the session stays") << kToken << false;
+    QTest::newRow("name refused after the token went") << kName << true;
+    QTest::newRow("e-mail refused after the token went") << kEmail << true;
+}
+
+// The vault refuses one of the three deletes of a sign-out (once, then it
+// comes round): all three go, or, when nothing has gone yet, all three stay.
+void TestVaultLateAnswers::signOutRemovesAllThreeOrKeepsAllThree()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, signedOut);
+    VaultFixture f;
+    FakePortal portal;
+    PortalSettings settings;
+    settings.origin = portal.origin();
+    settings.requestTimeout = 5s;
+    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
+    const Entries session{{kToken, "tok"}, {kEmail, "ann@example.com"}, {kName, "Ann"}};
+    f.vault->entries = session;
+    ProviderContainer container(environment);
+    AuthNotifier *auth = container.read(authProvider);
+    QTRY_COMPARE(auth->state().status, AuthStatus::Authenticated);
+
+    int refusals = 0;
+    f.vault->mode = [&refusals, refused](VaultBackend::Call call, const QString &key) {
+        return call == VaultBackend::Call::Remove && key == refused && refusals++ < 1 ? Mode::Fail : Mode::Answer;
+    };
+    portal.on("halvane_mobile_logout", FakeReply::success());
+    const auto outcome = runTask(auth->logout());
+    if (!signedOut) {
+        QCOMPARE(outcome.errorText, QStringLiteral("The vault refused."));
+        QCOMPARE(auth->state().status, AuthStatus::Authenticated);
+        QTest::qWait(int(kLimits.longestRetry.count()) * 2);
+        QCOMPARE(f.vault->entries, session);
+        QCOMPARE(f.store->pendingRepairs(), 0);
+        return;
+    }
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+    // While the delete is owed, the next session reads no leftover.
+    const AuthService next(environment);
+    QCOMPARE(*runTask(next.getName()).value, std::nullopt);
+    QCOMPARE(*runTask(next.getEmail()).value, std::nullopt);
+    QTRY_VERIFY(f.vault->entries.isEmpty());
+    QTRY_COMPARE(f.store->pendingRepairs(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestVaultLateAnswers)
