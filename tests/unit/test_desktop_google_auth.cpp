@@ -294,6 +294,9 @@ void TestDesktopGoogleAuth::nonceCheck_data()
     QTest::newRow("no nonce") << jwt(R"({"sub":"1"})") << false;
     QTest::newRow("payload not an object") << jwt(R"(["98765"])") << false;
     QTest::newRow("payload not JSON") << jwt("nonce=98765") << false;
+    QTest::newRow("payload nested 100,000 deep")
+        << jwt(R"({"nonce":"98765","x":)" + QByteArray("[").repeated(100'000) + QByteArray("]").repeated(100'000) + "}")
+        << false;
     QTest::newRow("not a JWT") << "98765" << false;
     QTest::newRow("two parts") << QString::fromLatin1(header + '.' + base64Url(payload)) << false;
     QTest::newRow("empty") << "" << false;
