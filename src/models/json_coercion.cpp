@@ -185,7 +185,42 @@ QDateTime localDateTime(QDate date, QTime time)
     return QDateTime(date, time, zone);
 }
 
+// The library's own reader, stopped before it builds a level too many. The
+// reader itself keeps its levels on the heap; what follows it does not.
+class DepthLimitedReader : public nlohmann::detail::json_sax_dom_parser<Json>
+{
+public:
+    explicit DepthLimitedReader(Json &result) : json_sax_dom_parser(result, false) {}
+
+    bool start_object(std::size_t size) { return enter() && json_sax_dom_parser::start_object(size); }
+    bool start_array(std::size_t size) { return enter() && json_sax_dom_parser::start_array(size); }
+    bool end_object()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    bool enter() { return ++m_depth <= kMaxJsonDepth; }
+
+    int m_depth = 0;
+};
+
 } // namespace
+
+std::optional<Json> readJson(std::string_view text)
+{
+    Json result;
+    DepthLimitedReader reader(result);
+    if (!Json::sax_parse(text.begin(), text.end(), &reader) || reader.is_errored())
+        return std::nullopt;
+    return result;
+}
 
 QString toQString(std::string_view utf8)
 {

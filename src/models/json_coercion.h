@@ -5,15 +5,30 @@
 
 #include "clock.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 using Json = nlohmann::json;
+
+// The deepest nesting of lists and objects read from outside. Real answers
+// nest a few levels; the readers, the copies and the printing of a value
+// recurse once per level, and this keeps them well within any thread's stack.
+inline constexpr int kMaxJsonDepth = 512;
+
+// The text as one JSON value, or nullopt when it is not JSON or nests deeper
+// than kMaxJsonDepth. Every reader of outside JSON goes through here.
+[[nodiscard]] std::optional<Json> readJson(std::string_view text);
+[[nodiscard]] inline std::optional<Json> readJson(const QByteArray &bytes)
+{
+    return readJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
 
 // The value of the first key whose value is present and not null, or nullptr.
 [[nodiscard]] const Json *firstOf(const Json &object, std::initializer_list<std::string_view> keys);

@@ -1,5 +1,6 @@
 #include "auth_provider.h"
 
+#include "desktop_notification_service.h"
 #include "providers.h"
 
 AuthNotifier::AuthNotifier(ProviderContainer &container, QObject *parent)
@@ -107,6 +108,8 @@ QCoro::Task<> AuthNotifier::logout()
     const QPointer self(this);
     const QPointer container(m_container);
     co_await m_api.logout();
+    // The poll of the session that ended must not reach the next one.
+    DesktopNotificationService::instance().stopPolling();
     if (container) {
         container->invalidate(dashboardProvider);
         container->invalidate(clientsProvider);

@@ -3,8 +3,6 @@
 #include "portal_request.h"
 #include "record_error.h"
 
-#include <array>
-
 namespace {
 
 const QString kConnectionError = QStringLiteral("Connection error. Please try again.");
@@ -149,15 +147,10 @@ QCoro::Task<bool> hasToken(PortalEnvironmentPtr env)
 
 QCoro::Task<void> deleteCredentials(PortalEnvironmentPtr env)
 {
-    SecureStore &store = env->secureStore();
-    const std::array<QString, 3> keys{AuthService::kTokenKey, AuthService::kNameKey, AuthService::kEmailKey};
-    for (const QString &key : keys) {
-        try {
-            co_await store.remove(key);
-        } catch (const VaultNoAnswerError &) {
-            // The store keeps retrying the delete, so the sign-out stands.
-        }
-    }
+    // As one: a sign-out never leaves the name and e-mail of a session whose
+    // token is gone. Only a refused token delete keeps the session.
+    QStringList keys{AuthService::kTokenKey, AuthService::kNameKey, AuthService::kEmailKey};
+    co_await env->secureStore().removeAll(std::move(keys));
 }
 
 } // namespace

@@ -22,12 +22,14 @@ public:
     [[nodiscard]] QCoro::Task<AuthResult> changePassword(const QString &currentPassword,
                                                          const QString &newPassword) const;
 
-    // Vault reads and the delete throw SecureStoreError when the vault fails.
+    // Vault reads throw SecureStoreError when the vault fails; the delete only
+    // when it refuses the token's, and then all three entries stay.
     [[nodiscard]] QCoro::Task<std::optional<QString>> getToken() const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> getName() const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> getEmail() const;
     [[nodiscard]] QCoro::Task<bool> isLoggedIn() const;
-    // Deletes the token, the name and the e-mail address, in that order.
+    // Deletes the token, the name and the e-mail address, in that order, as
+    // one (SecureStore::removeAll).
     [[nodiscard]] QCoro::Task<void> logout() const;
 
     static inline const QString kTokenKey = QStringLiteral("auth_token");

@@ -89,11 +89,11 @@ QCoro::Task<std::optional<UpdateInfo>> AutoUpdateService::checkForUpdate() const
 
 std::optional<UpdateInfo> AutoUpdateService::readManifest(const QByteArray &body, const QString &running)
 {
-    const Json manifest = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object())
+    const std::optional<Json> manifest = readJson(body);
+    if (!manifest || !manifest->is_object())
         return std::nullopt;
-    const auto version = textValue(manifest, "version");
-    const auto url = textValue(manifest, "url");
+    const auto version = textValue(*manifest, "version");
+    const auto url = textValue(*manifest, "url");
     if (!version || !url || version->isEmpty() || url->isEmpty())
         return std::nullopt;
     if (!isNewer(*version, running))

@@ -40,7 +40,7 @@ class SignInListener : public QObject
 public:
     explicit SignInListener(const GoogleSignInSettings &settings)
         : m_portalOrigin(settings.portalOrigin)
-        , m_idleLimit(settings.idleLimit)
+        , m_headLimit(settings.headLimit)
         , m_maxConnections(settings.maxConnections)
     {
         for (QTcpServer *server : {&m_server, &m_server6}) {
@@ -101,13 +101,14 @@ private:
             }
             socket->setParent(this);
             auto head = std::make_shared<QByteArray>();
-            auto *idle = new QTimer(socket);
-            idle->setSingleShot(true);
-            connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-            idle->start(m_idleLimit);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket, head, idle] {
-                idle->start(m_idleLimit);
-                onReadyRead(socket, *head);
+            // Started once: bytes that keep coming do not move it.
+            auto *deadline = new QTimer(socket);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+            deadline->start(m_headLimit);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, head, deadline] {
+                if (onReadyRead(socket, *head))
+                    deadline->stop();
             });
             // An aborted socket reports no disconnection; both end its life.
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -126,16 +127,17 @@ private:
         return open;
     }
 
-    void onReadyRead(QTcpSocket *socket, QByteArray &head)
+    // True once the head is complete and answered.
+    bool onReadyRead(QTcpSocket *socket, QByteArray &head)
     {
         head += socket->readAll();
         const auto request = DesktopGoogleAuth::readRequestHead(head);
         if (request.state == DesktopGoogleAuth::RequestHead::State::TooLarge) {
             socket->abort();
-            return;
+            return false;
         }
         if (request.state == DesktopGoogleAuth::RequestHead::State::Incomplete)
-            return;
+            return false;
         // One request per connection: whatever follows the head is ignored.
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         const Answer answer = DesktopGoogleAuth::answerFor(request, m_nonce, m_portalOrigin);
@@ -147,6 +149,7 @@ private:
         socket->write(response(answer));
         socket->flush();
         socket->disconnectFromHost();
+        return true;
     }
 
     void finish(std::optional<QString> token)
@@ -163,7 +166,7 @@ private:
     QTcpServer m_server6;
     QTimer m_timeLimit;
     QUrl m_portalOrigin;
-    std::chrono::milliseconds m_idleLimit;
+    std::chrono::milliseconds m_headLimit;
     int m_maxConnections;
     QString m_nonce;
     bool m_done = false;

@@ -22,10 +22,11 @@ struct GoogleSignInSettings
     QUrl portalOrigin;
     quint16 port = 8420;
     std::chrono::milliseconds timeLimit{180'000};
-    // A connection that sends nothing for this long is closed, and no more
-    // than this many are held open at once: a local program cannot tie up
-    // the listener for the browser's real redirect.
-    std::chrono::milliseconds idleLimit{10'000};
+    // A connection whose whole request head has not come this long after it
+    // opened is closed, however it trickles in, and no more than this many
+    // are held open at once: a local program cannot tie up the listener for
+    // the browser's real redirect.
+    std::chrono::milliseconds headLimit{10'000};
     int maxConnections = 16;
 };
 

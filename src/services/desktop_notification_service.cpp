@@ -45,12 +45,18 @@ void DesktopNotificationService::startPolling()
 {
     if (!m_initialized)
         return;
-    m_timer.reset();
+    stopPolling();
     static_cast<void>(loadInitialIds());
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(m_period);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { static_cast<void>(checkForNew()); });
     m_timer->start();
+}
+
+void DesktopNotificationService::stopPolling()
+{
+    m_timer.reset();
+    ++m_generation;
 }
 
 bool DesktopNotificationService::isPolling() const

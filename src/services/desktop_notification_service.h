@@ -50,10 +50,16 @@ public:
     // Replaces the callback of the previous home screen.
     void setTapCallback(TapCallback callback) { m_tapCallback = std::move(callback); }
 
-    // Nothing before initialize. Otherwise records what the portal holds now
-    // (without waiting for it) and checks again every period, the first check
-    // one period from now. Seen notifications stay seen across sign-ins.
+    // Nothing before initialize. Otherwise starts the poll of a new session:
+    // records what the portal holds now (without waiting for it) and checks
+    // again every period, the first check one period from now. What the
+    // previous session's poll still has on the way is dropped. Seen
+    // notifications stay seen across sign-ins.
     void startPolling();
+    // Ends the session's poll at sign-out: its timer stops and its answers
+    // still on the way are dropped, so it never fetches the next account's
+    // list before that session has recorded what exists.
+    void stopPolling();
     [[nodiscard]] bool isPolling() const;
 
     // Both swallow every failure and leave the seen set as it was.
@@ -76,6 +82,7 @@ private:
     QSet<qint64> m_seen;
     bool m_initialized = false;
     TapCallback m_tapCallback;
-    // Raised by configure: an answer from an earlier portal is not applied.
+    // Raised by configure and by each start and stop of the poll: an answer
+    // from an earlier portal or session is not applied.
     quint64 m_generation = 0;
 };

@@ -97,6 +97,15 @@ QCoro::Task<void> plainResult(std::shared_ptr<VaultOperation> op)
     co_await awaitOperation(std::move(op));
 }
 
+QCoro::Task<void> owedCountsAsDone(std::shared_ptr<VaultOperation> op)
+{
+    try {
+        co_await awaitOperation(std::move(op));
+    } catch (const VaultNoAnswerError &) {
+        // The store keeps retrying what got no answer.
+    }
+}
+
 std::shared_ptr<VaultOperation> operation(VaultOperation::Kind kind, VaultEntries entries)
 {
     auto op = std::make_shared<VaultOperation>();
@@ -177,6 +186,14 @@ QCoro::Task<void> KeychainSecureStore::remove(const QString &key)
     return plainResult(enqueue(operation(VaultOperation::Remove, {{key, {}}})));
 }
 
+QCoro::Task<void> KeychainSecureStore::removeAll(QStringList keys)
+{
+    VaultEntries entries;
+    for (QString &key : keys)
+        entries.append({std::move(key), {}});
+    return owedCountsAsDone(enqueue(operation(VaultOperation::Remove, std::move(entries))));
+}
+
 qsizetype KeychainSecureStore::pendingRepairs() const
 {
     return qsizetype(m_repairs.size() + m_waitingRepairs.size()) + (m_currentRepair ? 1 : 0);
@@ -223,8 +240,7 @@ void KeychainSecureStore::startNext()
             // A call past its time limit may still land; starting another
             // beside it could apply them out of order, so fail fast until it
             // ends. A delete is owed all the same.
-            if (m_current->kind == VaultOperation::Remove)
-                addRepair({m_current->entries.front().first, std::nullopt});
+            oweDeletesFrom(*m_current, 0);
             finishCurrent(kNoAnswer, true);
             return;
         }
@@ -241,7 +257,7 @@ void KeychainSecureStore::startNext()
         startCall(VaultBackend::Call::Read, op.entries.front().first, {});
         break;
     case VaultOperation::Remove:
-        startCall(VaultBackend::Call::Remove, op.entries.front().first, {});
+        startCall(VaultBackend::Call::Remove, op.entries[op.step].first, {});
         break;
     case VaultOperation::Write:
         if (op.step < count)
@@ -298,6 +314,14 @@ void KeychainSecureStore::onRepairAnswer(const VaultBackend::Answer &answer)
 void KeychainSecureStore::onOperationStep(const VaultBackend::Answer &answer)
 {
     VaultOperation &op = *m_current;
+    if (answer.outcome == VaultBackend::Outcome::Failed && op.kind == VaultOperation::Remove && op.step > 0) {
+        // An earlier entry is already gone: going back is no longer possible,
+        // so this one is owed and the rest still go.
+        retryLater({op.entries[op.step].first, std::nullopt});
+        if (++op.step >= op.stepCount())
+            finishCurrent({});
+        return;
+    }
     if (answer.outcome == VaultBackend::Outcome::Failed) {
         undoWritten(op);
         finishCurrent(answer.text);
@@ -307,15 +331,16 @@ void KeychainSecureStore::onOperationStep(const VaultBackend::Answer &answer)
     const qsizetype count = op.entries.size();
     switch (op.kind) {
     case VaultOperation::Read:
-        op.result = found ? std::optional(answer.text) : std::nullopt;
+        op.result = promisedValue(op.entries.front().first, found ? std::optional(answer.text) : std::nullopt);
         break;
     case VaultOperation::Remove:
         // What the caller asked for last is what the entry holds now.
-        dropRepairsFor(op.entries.front().first);
+        dropRepairsFor(op.entries[op.step].first);
         break;
     case VaultOperation::Write:
         if (op.step < count)
-            op.earlier.append(found ? std::optional(answer.text) : std::nullopt);
+            op.earlier.append(promisedValue(op.entries[op.step].first,
+                                            found ? std::optional(answer.text) : std::nullopt));
         else
             dropRepairsFor(op.entries[op.step - count].first);
         break;
@@ -343,9 +368,11 @@ void KeychainSecureStore::onTimeLimit()
         const qsizetype index = op.step - count;
         stuck.ifDone = Repair{op.entries[index].first, op.earlier[index]};
     } else if (op.kind == VaultOperation::Remove) {
-        stuck.ifFailed = Repair{op.entries.front().first, std::nullopt};
+        stuck.ifFailed = Repair{op.entries[op.step].first, std::nullopt};
     }
     m_stuck = stuck;
+    if (op.kind == VaultOperation::Remove)
+        oweDeletesFrom(op, op.step + 1);
     undoWritten(op);
     finishCurrent(kNoAnswer, true);
 }
@@ -368,12 +395,35 @@ void KeychainSecureStore::undoWritten(const VaultOperation &op)
         addRepair({op.entries[i].first, op.earlier[i]});
 }
 
+void KeychainSecureStore::oweDeletesFrom(const VaultOperation &op, qsizetype first)
+{
+    if (op.kind != VaultOperation::Remove)
+        return;
+    for (qsizetype i = first; i < op.entries.size(); ++i)
+        addRepair({op.entries[i].first, std::nullopt});
+}
+
 void KeychainSecureStore::addRepair(Repair repair)
 {
     // The newest repair of an entry is the one that counts.
     dropRepairsFor(repair.key);
     m_repairs.push_back(std::move(repair));
     scheduleNext();
+}
+
+std::optional<QString> KeychainSecureStore::promisedValue(const QString &key, std::optional<QString> inVault) const
+{
+    // The vault may still hold what an owed repair will change: a deleted
+    // token is gone as far as anyone was told, and must not be read back or
+    // restored as the value an undo puts back.
+    // An entry has at most one owed repair (addRepair and retryLater drop the older).
+    const auto sameKey = [&key](const Repair &repair) { return repair.key == key; };
+    for (const auto *owed : {&m_repairs, &m_waitingRepairs}) {
+        const auto it = std::find_if(owed->begin(), owed->end(), sameKey);
+        if (it != owed->end())
+            return it->value;
+    }
+    return inVault;
 }
 
 void KeychainSecureStore::dropRepairsFor(const QString &key)

@@ -69,6 +69,7 @@ public:
     [[nodiscard]] QCoro::Task<void> write(const QString &key, const QString &value) override;
     [[nodiscard]] QCoro::Task<void> writeAll(VaultEntries entries) override;
     [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
+    [[nodiscard]] QCoro::Task<void> removeAll(QStringList keys) override;
 
     // Repairs not yet carried out (undoing late writes, retrying deletes).
     [[nodiscard]] qsizetype pendingRepairs() const;
@@ -99,8 +100,12 @@ private:
     void onTimeLimit();
     void finishCurrent(const QString &error, bool noAnswer = false);
     void undoWritten(const VaultOperation &op);
+    void oweDeletesFrom(const VaultOperation &op, qsizetype first);
     void addRepair(Repair repair);
     void dropRepairsFor(const QString &key);
+    // What the entry holds as far as callers were told: the value an owed
+    // repair sets, else what the vault answered.
+    [[nodiscard]] std::optional<QString> promisedValue(const QString &key, std::optional<QString> inVault) const;
     void retryLater(Repair repair);
 
     std::unique_ptr<VaultBackend> m_backend;
@@ -128,10 +133,12 @@ public:
     enum Kind { Read, Write, Remove };
 
     Kind kind = Read;
-    // Write: the entries; Read and Remove: one entry whose value is unused.
+    // Write: the entries; Read: one entry, Remove: one or more, their values
+    // unused.
     VaultEntries entries;
     // A write reads each entry's earlier value first, then writes them all:
-    // step i < n reads entry i, step n + i writes it.
+    // step i < n reads entry i, step n + i writes it. A delete's step i
+    // deletes entry i.
     qsizetype step = 0;
     QList<std::optional<QString>> earlier;
     bool done = false;
@@ -139,7 +146,7 @@ public:
     QString error;
     bool noAnswer = false;
 
-    [[nodiscard]] qsizetype stepCount() const { return kind == Write ? 2 * entries.size() : 1; }
+    [[nodiscard]] qsizetype stepCount() const { return kind == Write ? 2 * entries.size() : entries.size(); }
     void finish(const QString &errorText, bool noAnswerError);
 
 signals:

@@ -39,3 +39,16 @@ QCoro::Task<void> MemorySecureStore::remove(const QString &key)
     m_entries.remove(key);
     co_return;
 }
+
+QCoro::Task<void> MemorySecureStore::removeAll(QStringList keys)
+{
+    for (const QString &key : keys) {
+        try {
+            check(QStringLiteral("remove"), key);
+        } catch (const VaultNoAnswerError &) {
+            continue;
+        }
+        m_entries.remove(key);
+    }
+    co_return;
+}

@@ -15,6 +15,9 @@ public:
     [[nodiscard]] QCoro::Task<void> write(const QString &key, const QString &value) override;
     [[nodiscard]] QCoro::Task<void> writeAll(VaultEntries entries) override;
     [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
+    // A failure refuses the first delete; one that did not answer leaves
+    // every entry in place, as owed deletes this store never retries.
+    [[nodiscard]] QCoro::Task<void> removeAll(QStringList keys) override;
 
     // Every later operation fails with this message (as a vault that did not
     // answer when noAnswer); an empty one heals.

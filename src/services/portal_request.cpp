@@ -36,12 +36,12 @@ QByteArray encodeForm(const FormFields &fields)
 
 Json decodeReply(const QByteArray &body)
 {
-    Json decoded = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (decoded.is_discarded())
+    std::optional<Json> decoded = readJson(body);
+    if (!decoded)
         throw ReplyFormatError("The portal's reply is not valid JSON.");
-    if (!decoded.is_object())
-        throw RecordTypeError(std::string("The portal's reply is not an object, it is ") + decoded.type_name() + ".");
-    return decoded;
+    if (!decoded->is_object())
+        throw RecordTypeError(std::string("The portal's reply is not an object, it is ") + decoded->type_name() + ".");
+    return std::move(*decoded);
 }
 
 QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,

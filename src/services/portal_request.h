@@ -20,7 +20,8 @@ using FormFields = QList<std::pair<QString, QString>>;
 [[nodiscard]] QByteArray encodeForm(const FormFields &fields);
 
 // The reply step: the body read as a JSON object. Throws ReplyFormatError
-// (not JSON) or RecordTypeError (JSON, but not an object).
+// (not JSON, or nested too deeply to read) or RecordTypeError (JSON, but not
+// an object).
 [[nodiscard]] Json decodeReply(const QByteArray &body);
 
 // Posts the form, with the session header when token is not empty, and

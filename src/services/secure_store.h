@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -44,4 +45,9 @@ public:
     // Deleting a missing entry succeeds. A delete that failed with
     // VaultNoAnswerError is retried by the store until it succeeds.
     [[nodiscard]] virtual QCoro::Task<void> remove(const QString &key) = 0;
+    // Deletes the entries, in order, as one: either none goes or all do.
+    // Throws SecureStoreError only when the first delete is refused, and then
+    // nothing is deleted; any later failure, and a delete that gets no answer,
+    // leaves that delete owed, retried by the store until it lands.
+    [[nodiscard]] virtual QCoro::Task<void> removeAll(QStringList keys) = 0;
 };

@@ -18,13 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 }
 
-// Bytes that are not JSON are not a value: the targets fed values skip them
-// (the reply target covers that path).
+// Bytes that are not JSON, or nest deeper than the program reads, are not a
+// value: the targets fed values skip them (the reply target covers that path).
 [[nodiscard]] inline std::optional<Json> jsonOf(const std::uint8_t *data, std::size_t size)
 {
-    const auto *text = reinterpret_cast<const char *>(data);
-    Json value = Json::parse(text, text + size, nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return readJson(bytesOf(data, size));
 }

@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build tree, unpacks it into a scratch root
 # and checks it: the program and its library, the launcher entry, the icons,
-# the software-centre entry and the dependencies dpkg-shlibdeps found.
-#   check-package.sh CPACK BUILD-DIR
+# the software-centre entry, the dependencies dpkg-shlibdeps found and the QML
+# modules it cannot see; then starts the unpacked program until its first frame.
+#   check-package.sh CPACK BUILD-DIR SOURCE-DIR QT-QML-DIR
 set -uo pipefail
 cpack=$1
 build=$2
+sources=$3
+qml_dir=$4
+
+# The Debian package that holds each QML module the program loads. Every
+# module imported under src/ must be here; dpkg -S confirms the package of
+# each module this system has.
+declare -A qml_package=(
+  [QtQuick]=qml6-module-qtquick
+  [QtQuick.Controls]=qml6-module-qtquick-controls
+  [QtQuick.Controls.impl]=qml6-module-qtquick-controls
+  [QtQuick.Controls.Material]=qml6-module-qtquick-controls
+  [QtQuick.Dialogs]=qml6-module-qtquick-dialogs
+  [QtQuick.Layouts]=qml6-module-qtquick-layouts
+  [QtQuick.Shapes]=qml6-module-qtquick-shapes
+  # Qt's own save dialog, shown where the desktop has none, lists the
+  # folders with it.
+  [Qt.labs.folderlistmodel]=qml6-module-qt-labs-folderlistmodel
+  # Imported by the modules above.
+  [QtQml]=qml6-module-qtqml
+  [QtQml.Models]=qml6-module-qtqml-models
+  [QtQml.WorkerScript]=qml6-module-qtqml-workerscript
+  [QtQuick.Window]=qml6-module-qtquick-window
+  [QtQuick.Templates]=qml6-module-qtquick-templates
+  [QtQuick.Controls.Basic]=qml6-module-qtquick-controls
+)
+own_module=Halvane
 
 for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file readelf; do
   if ! command -v "$tool" >/dev/null; then
@@ -39,6 +66,14 @@ check() { # check WHAT COMMAND...: runs the command, reports WHAT as ok or FAIL
   fi
 }
 field() { sed -n "s/^$1: //p" "$scratch/control/control"; }
+# The package is one of the comma-separated Depends, version or not.
+depends_on() { field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx "$1"; }
+holds() { # holds PACKAGE FILE: dpkg names the package as the file's owner
+  local owner
+  owner=$(dpkg -S "$2" 2>&1) || { echo "$owner"; return 1; }
+  owner=${owner%%:*}
+  [[ $owner == "$1" ]] || { echo "$2 belongs to $owner"; return 1; }
+}
 elf_executable() { test -x "$1" && file -b "$1" | grep -q '^ELF'; }
 # The loader resolves the program's RUNPATH from where it lies, so every
 # library it needs is found: ours in the package, the rest on this system.
@@ -50,9 +85,27 @@ check "package name is halvane" test "$(field Package)" = halvane
 for name in Maintainer Section Homepage Description; do
   check "control file has $name" test -n "$(field "$name")"
 done
-# Found by dpkg-shlibdeps, then one of the run-time modules it cannot see.
-for package in libqt6core6 libqt6quick6 libqt6keychain1 qml6-module-qtquick-controls; do
-  check "Depends names $package" grep -Eq "^Depends: (.*, )?$package( |,|$)" "$scratch/control/control"
+# Found by dpkg-shlibdeps.
+for package in libqt6core6 libqt6quick6 libqt6keychain1; do
+  check "Depends names $package" depends_on "$package"
+done
+
+# The QML modules, which dpkg-shlibdeps cannot see: each one the sources
+# import, and each one the table names, has its package in Depends.
+imported=$(grep -rhoE --include='*.qml' '^[[:space:]]*import[[:space:]]+[A-Za-z][A-Za-z0-9_.]*' "$sources" \
+  | awk '{print $2}' | sort -u)
+check "the sources import QML modules" test -n "$imported"
+for module in $imported; do
+  [[ $module == "$own_module" ]] && continue
+  check "QML module $module has a package in the table" test -n "${qml_package[$module]:-}"
+done
+for module in $(printf '%s\n' "${!qml_package[@]}" | sort); do
+  package=${qml_package[$module]}
+  check "Depends names $package (QML module $module)" depends_on "$package"
+  qmldir="$qml_dir/${module//.//}/qmldir"
+  if [[ -f $qmldir ]] && command -v dpkg >/dev/null; then
+    check "dpkg -S: $package holds QML module $module" holds "$package" "$qmldir"
+  fi
 done
 
 program="$root/usr/bin/halvane"
@@ -76,6 +129,39 @@ check "metainfo launches halvane.desktop" \
   grep -q '<launchable type="desktop-id">halvane.desktop</launchable>' "${metainfo[@]}"
 # The tree as a software centre reads it: metainfo, launcher and icon together.
 check "the installed tree validates" appstreamcli validate-tree --no-net "$root"
+
+# The program as installed, with its own library and the system's Qt,
+# headless and away from the user's vault, until the window's first frame:
+# the root component loaded, every module it imports found.
+first_frame() {
+  local log="$scratch/first-frame.log" pid i
+  mkdir -p "$scratch/home" "$scratch/runtime"
+  chmod 700 "$scratch/runtime"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/halvane-no-bus QT_QPA_PLATFORM=offscreen \
+    QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" "$program" >"$log" 2>&1 &
+  pid=$!
+  for ((i = 0; i < 600; i++)); do
+    if grep -q 'Frame rendered' "$log"; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return 0
+    fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      echo "exited with status $? before its first frame:"
+      cat "$log"
+      return 1
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo "no frame within 60 s:"
+  cat "$log"
+  return 1
+}
+check "the unpacked program draws its first frame" first_frame
 
 if ((failures > 0)); then
   echo "$failures checks failed"

@@ -37,6 +37,14 @@ std::function<QCoro::Task<void>(const ApiService &)> op(F f)
     return [f](const ApiService &api) { return discardValue(f(api)); };
 }
 
+// A value nested `depth` levels deep: objects {"a": ...} or lists [...].
+QByteArray nested(int depth, bool objects)
+{
+    const QByteArray open = objects ? R"({"a": )" : "[";
+    const QByteArray close = objects ? "}" : "]";
+    return open.repeated(depth) + "1" + close.repeated(depth);
+}
+
 } // namespace
 
 class TestApiService : public QObject
@@ -50,6 +58,8 @@ private slots:
     void replyRules();
     void largeRepliesReadAlike_data();
     void largeRepliesReadAlike();
+    void deeplyNestedRepliesAreMalformed_data();
+    void deeplyNestedRepliesAreMalformed();
     void sessionEnds_data();
     void sessionEnds();
     void sessionEndsWithEmptySlot();
@@ -272,6 +282,62 @@ void TestApiService::largeRepliesReadAlike()
     } else {
         QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
     }
+}
+
+// Answers nested far deeper than any real one, small and large (read on a
+// worker), in the data, in a record, as a failure message and as the whole
+// reply: each is a malformed reply, and the program goes on.
+void TestApiService::deeplyNestedRepliesAreMalformed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("malformed");
+    const auto success = [](const QByteArray &data) { return R"({"success": true, "data": )" + data + "}"; };
+    QTest::newRow("dashboard data nesting 100,000 objects")
+        << "dashboard" << success(R"({"extra": )" + nested(100'000, true) + "}") << true;
+    QTest::newRow("setup status nesting 100,000 objects")
+        << "setup" << success(R"({"steps": )" + nested(100'000, true) + "}") << true;
+    QTest::newRow("wallet data nesting 2,000 lists (small)")
+        << "wallet" << success(R"({"transactions": )" + nested(2'000, false) + "}") << true;
+    QTest::newRow("a client holding lists nested 50,000 deep")
+        << "clients" << success(R"({"clients": [{"id": 1, "name": )" + nested(50'000, false) + "}]}") << true;
+    QTest::newRow("products list holding lists nested 50,000 deep")
+        << "products" << success(R"({"products": [{"tags": )" + nested(50'000, false) + "}]}") << true;
+    QTest::newRow("failure message nesting 100,000 objects")
+        << "clients" << R"({"success": false, "data": {"message": )" + nested(100'000, true) + "}}" << true;
+    QTest::newRow("top-level list nesting 200,000") << "clients" << nested(200'000, false) << true;
+    QTest::newRow("a reply nesting 100 levels is read")
+        << "setup" << success(R"({"steps": )" + nested(100, true) + "}") << false;
+}
+
+void TestApiService::deeplyNestedRepliesAreMalformed()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, malformed);
+    PortalFixture f;
+    f.signIn();
+    f.portal.next(FakeReply::raw(body));
+    const ApiService api(f.environment);
+    Outcome<void> outcome;
+    if (operation == "dashboard")
+        outcome = runTask(discardValue(api.getDashboardData()));
+    else if (operation == "setup")
+        outcome = runTask(discardValue(api.getSetupStatus()));
+    else if (operation == "wallet")
+        outcome = runTask(discardValue(api.getWalletData()));
+    else if (operation == "products")
+        outcome = runTask(discardValue(api.getProducts()));
+    else
+        outcome = runTask(discardValue(api.getClients()));
+    QVERIFY(outcome.finished);
+    if (!malformed) {
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+        return;
+    }
+    QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
+    QCOMPARE(outcome.errorText, QStringLiteral("The portal's reply is not valid JSON."));
+    QVERIFY(f.store->entries().contains("auth_token"));
 }
 
 void TestApiService::sessionEnds_data()

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -224,7 +225,8 @@ private slots:
     void takenPortEndsAtOnce_data();
     void takenPortEndsAtOnce();
     void bothLoopbackAddressesAreServed();
-    void idleAndSurplusConnectionsAreClosed();
+    void silentAndSurplusConnectionsAreClosed();
+    void tricklingConnectionIsClosedAtItsDeadline();
     void refusedAddress_data();
     void refusedAddress();
     void timeLimitDropsOpenConnections();
@@ -292,6 +294,9 @@ void TestDesktopGoogleAuth::nonceCheck_data()
     QTest::newRow("no nonce") << jwt(R"({"sub":"1"})") << false;
     QTest::newRow("payload not an object") << jwt(R"(["98765"])") << false;
     QTest::newRow("payload not JSON") << jwt("nonce=98765") << false;
+    QTest::newRow("payload nested 100,000 deep")
+        << jwt(R"({"nonce":"98765","x":)" + QByteArray("[").repeated(100'000) + QByteArray("]").repeated(100'000) + "}")
+        << false;
     QTest::newRow("not a JWT") << "98765" << false;
     QTest::newRow("two parts") << QString::fromLatin1(header + '.' + base64Url(payload)) << false;
     QTest::newRow("empty") << "" << false;
@@ -510,13 +515,14 @@ void TestDesktopGoogleAuth::bothLoopbackAddressesAreServed()
     QVERIFY(portIsFree(f.port));
 }
 
-// Connections beyond the cap are dropped at once and silent ones after the
-// idle limit, while the sign-in goes on waiting for the real redirect.
-void TestDesktopGoogleAuth::idleAndSurplusConnectionsAreClosed()
+// Connections beyond the cap are dropped at once and silent ones at the
+// deadline of their request head, while the sign-in goes on waiting for the
+// real redirect.
+void TestDesktopGoogleAuth::silentAndSurplusConnectionsAreClosed()
 {
     SignInFixture f;
     f.settings.maxConnections = 2;
-    f.settings.idleLimit = 1s;
+    f.settings.headLimit = 1s;
     RawClient silent[2];
     RawClient surplus;
     Browser browser(f.port);
@@ -541,6 +547,41 @@ void TestDesktopGoogleAuth::idleAndSurplusConnectionsAreClosed()
     QVERIFY(surplusDroppedFirst);
     for (const RawClient *client : {&silent[0], &silent[1], &surplus})
         QVERIFY(client->received.isEmpty());
+}
+
+// A local program that holds the only slot by sending one byte of its head
+// at a time, each long before the last would have gone quiet, still loses
+// the slot when its head's deadline passes; the browser's redirect then gets in.
+void TestDesktopGoogleAuth::tricklingConnectionIsClosedAtItsDeadline()
+{
+    SignInFixture f;
+    f.settings.maxConnections = 1;
+    f.settings.headLimit = 400ms;
+    RawClient trickling;
+    QTimer drip;
+    const QByteArray slowHead = getRequest(QStringLiteral("/favicon.ico"));
+    qsizetype sent = 0;
+    QObject::connect(&drip, &QTimer::timeout, &trickling.socket, [&] {
+        if (sent < slowHead.size())
+            trickling.socket.write(slowHead.mid(sent++, 1));
+    });
+    Browser browser(f.port);
+    QString good;
+    f.opener->onOpen = [&](const QUrl &address) {
+        good = idTokenFor(nonceOf(address));
+        QVERIFY(trickling.sendNow(f.port, slowHead.left(1)));
+        sent = 1;
+        drip.start(40ms);
+        QObject::connect(&trickling.socket, &QTcpSocket::disconnected, &trickling.socket,
+                         [&] { browser.visit({"/callback?id_token=" + good}); });
+    };
+
+    const auto outcome = f.run();
+    drip.stop();
+    QVERIFY(outcome.ok());
+    QCOMPARE(*outcome.value, good);
+    QVERIFY2(sent < slowHead.size(), "the head was still coming in when the slot was taken back");
+    QVERIFY(trickling.received.isEmpty());
 }
 
 void TestDesktopGoogleAuth::refusedAddress_data()

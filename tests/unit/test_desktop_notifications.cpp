@@ -322,8 +322,38 @@ private slots:
         QVERIFY(m_toasts->toasts.isEmpty());
     }
 
-    // Sign-out stops nothing and clears nothing: after the next sign-in and a
-    // new start of the poll, only notifications never shown are toasted.
+    // A new start of the poll begins a new session: a check of the previous
+    // one that answers late (here with the next account's whole list, before
+    // its initial load has recorded it) shows nothing; once the poll is
+    // stopped, no tick of it reaches the portal.
+    void previousSessionsChecksShowNothing()
+    {
+        service().initialize();
+        const qint64 x = freshId(), y = freshId(), z = freshId();
+        m_fixture->portal.on(kAction, listOf({{x}, {y}}).after(200ms));
+        auto lateCheck = service().checkForNew();
+        service().startPolling();
+        run(std::move(lateCheck));
+        QVERIFY(m_toasts->toasts.isEmpty());
+        // The initial load, then a tick of the new session, have answered.
+        QTRY_VERIFY(m_fixture->portal.repliesSent() >= 3);
+        QTest::qWait(20);
+        QVERIFY(m_toasts->toasts.isEmpty());
+
+        serve({{z}, {x}, {y}});
+        QTRY_COMPARE(m_toasts->titles(), titlesOf({z}));
+        service().stopPolling();
+        QVERIFY(!service().isPolling());
+        QTest::qWait(100);
+        const qsizetype stopped = m_fixture->portal.requests().size();
+        QTest::qWait(200);
+        QCOMPARE(m_fixture->portal.requests().size(), stopped);
+        QCOMPARE(m_toasts->titles(), titlesOf({z}));
+    }
+
+    // A session that ends without a stop clears nothing: after the next
+    // sign-in and a new start of the poll, only notifications never shown
+    // are toasted.
     void seenSetOutlivesSignOut()
     {
         service().initialize();

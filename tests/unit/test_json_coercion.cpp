@@ -28,6 +28,8 @@ private slots:
     void textFieldRequiresText();
     void textFormOfEachKind_data();
     void textFormOfEachKind();
+    void readJsonRefusesWhatItCannotHold_data();
+    void readJsonRefusesWhatItCannotHold();
 };
 
 void TestJsonCoercion::firstOfSkipsNullAndAbsent()
@@ -247,6 +249,37 @@ void TestJsonCoercion::textFormOfEachKind()
     QFETCH(QByteArray, value);
     QFETCH(QString, expected);
     QCOMPARE(textForm(Json::parse(value.constData())), expected);
+}
+
+void TestJsonCoercion::readJsonRefusesWhatItCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    const auto lists = [](int depth) { return QByteArray("[").repeated(depth) + QByteArray("]").repeated(depth); };
+    const auto objects = [](int depth) {
+        return QByteArray(R"({"a":)").repeated(depth) + "1" + QByteArray("}").repeated(depth);
+    };
+    QTest::newRow("an object") << QByteArray(R"({"a": [1, {"b": null}]})") << true;
+    QTest::newRow("lists at the deepest nesting read") << lists(kMaxJsonDepth) << true;
+    QTest::newRow("objects at the deepest nesting read") << objects(kMaxJsonDepth) << true;
+    QTest::newRow("lists one level deeper") << lists(kMaxJsonDepth + 1) << false;
+    QTest::newRow("objects one level deeper") << objects(kMaxJsonDepth + 1) << false;
+    QTest::newRow("100,000 objects") << objects(100'000) << false;
+    QTest::newRow("200,000 lists") << lists(200'000) << false;
+    QTest::newRow("deep, then cut off") << QByteArray("[").repeated(300'000) << false;
+    QTest::newRow("not JSON") << QByteArray("{nope}") << false;
+    QTest::newRow("trailing text") << QByteArray("{} x") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestJsonCoercion::readJsonRefusesWhatItCannotHold()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    const std::optional<Json> value = readJson(text);
+    QCOMPARE(value.has_value(), read);
+    if (read)
+        QCOMPARE(QByteArray::fromStdString(value->dump()), QByteArray::fromStdString(Json::parse(text.constData()).dump()));
 }
 
 QTEST_GUILESS_MAIN(TestJsonCoercion)

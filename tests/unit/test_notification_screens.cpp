@@ -76,6 +76,7 @@ private slots:
     void sheetWhenEmptyAndItsDragLimits();
     void refusedDismissKeepsTheTile();
     void toastClicksSelectTheirTab();
+    void signOutEndsThePollOfItsSession();
     void updateDialogOffersTheDownload_data();
     void updateDialogOffersTheDownload();
 };
@@ -293,6 +294,53 @@ void TestNotificationScreens::toastClicksSelectTheirTab()
         QCOMPARE(home->property("selectedTab").toInt(), click.tab);
     }
     QCOMPARE(presenter->toasts.back().title, QStringLiteral("T5"));
+    toasts.configure(nullptr, nullptr);
+}
+
+// "Logout" in the account menu ends the poll of the session. The next
+// account's token is in the vault before its home screen starts the poll of
+// its own: no tick of the old session fetches that account's backlog, which is
+// never toasted; a notification that arrives later is.
+void TestNotificationScreens::signOutEndsThePollOfItsSession()
+{
+    BellFixture f(oneNotification(1, "announcement"));
+    const QString action = QStringLiteral("halvane_mobile_notifications");
+    f.portal.portal.on(QStringLiteral("halvane_mobile_logout"), FakeReply::success());
+    f.portal.portal.on(QStringLiteral("halvane_mobile_login"), FakeReply::success(R"({"token": "tok-b"})"));
+    auto presenter = std::make_shared<RecordingToastPresenter>();
+    DesktopNotificationService &toasts = DesktopNotificationService::instance();
+    toasts.configure(f.portal.environment, presenter, 50ms);
+    toasts.initialize();
+    QVERIFY(f.openSignedIn());
+    QTRY_VERIFY(f.portal.portal.requestsFor(action).size() >= 3);
+
+    click(f.shell.view(), f.shell.findItem(QStringLiteral("menuButton")));
+    auto *logout = f.shell.find<QQuickItem>(QStringLiteral("logoutItem"));
+    QTRY_VERIFY(logout->isVisible() && logout->width() > 0);
+    click(f.shell.view(), logout);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("loginScreen")));
+
+    f.portal.portal.on(action, FakeReply::success(R"({"notifications": [
+        {"id": 20, "type": "renewal", "title": "Backlog 20"}, {"id": 21, "type": "renewal", "title": "Backlog 21"}]})"));
+    f.portal.runWrite(QStringLiteral("auth_token"), QStringLiteral("tok-b"));
+    QTest::qWait(250);
+    const auto beforeSignIn = f.portal.portal.requestsFor(action);
+    for (const RecordedRequest &request : beforeSignIn)
+        QVERIFY2(request.header("X-HV-TOKEN") != "tok-b", "a tick of the ended session reached the next one");
+    QVERIFY(presenter->toasts.isEmpty());
+
+    f.shell.type(QStringLiteral("emailField"), QStringLiteral("bea@example.com"));
+    f.shell.type(QStringLiteral("passwordField"), QStringLiteral("secret 2"));
+    QVERIFY(f.shell.press("login"));
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    // The store's load and the poll's record of what exists, then ticks.
+    QTRY_VERIFY(f.portal.portal.requestsFor(action).size() >= beforeSignIn.size() + 4);
+    QVERIFY(presenter->toasts.isEmpty());
+
+    f.portal.portal.on(action, FakeReply::success(R"({"notifications": [{"id": 22, "type": "renewal", "title": "New 22"},
+        {"id": 20, "type": "renewal", "title": "Backlog 20"}, {"id": 21, "type": "renewal", "title": "Backlog 21"}]})"));
+    QTRY_COMPARE(presenter->toasts.size(), 1);
+    QCOMPARE(presenter->toasts.front().title, QStringLiteral("New 22"));
     toasts.configure(nullptr, nullptr);
 }
 

@@ -117,6 +117,35 @@ const QString kEmail = AuthService::kEmailKey;
 const QString kName = AuthService::kNameKey;
 using Entries = VaultFixture::Entries;
 
+// The authentication store over the scripted vault holding these entries,
+// and a fake portal that accepts the sign-out.
+struct SessionFixture : VaultFixture
+{
+    explicit SessionFixture(const Entries &stored)
+    {
+        PortalSettings settings;
+        settings.origin = portal.origin();
+        settings.requestTimeout = 5s;
+        settings.accountTimeout = 5s;
+        environment = std::make_shared<PortalEnvironment>(settings, store);
+        vault->entries = stored;
+        container.emplace(environment);
+        auth = container->read(authProvider);
+        portal.on("halvane_mobile_logout", FakeReply::success());
+    }
+
+    // The stored-session check found the session.
+    [[nodiscard]] bool restored() const
+    {
+        return QTest::qWaitFor([this] { return auth->state().status == AuthStatus::Authenticated; });
+    }
+
+    FakePortal portal;
+    PortalEnvironmentPtr environment;
+    std::optional<ProviderContainer> container;
+    AuthNotifier *auth = nullptr;
+};
+
 } // namespace
 
 class TestVaultLateAnswers : public QObject
@@ -131,6 +160,9 @@ private slots:
     void laterWriteReplacesAnOwedDelete();
     void signInThatTimedOutLeavesNoSession();
     void signOutThatTimedOutStillSignsOut();
+    void failedSignInAfterAnOwedDeleteRestoresNoSession();
+    void signOutRemovesAllThreeOrKeepsAllThree_data();
+    void signOutRemovesAllThreeOrKeepsAllThree();
 };
 
 void TestVaultLateAnswers::lateWriteIsUndone_data()
@@ -255,27 +287,97 @@ void TestVaultLateAnswers::signInThatTimedOutLeavesNoSession()
 
 void TestVaultLateAnswers::signOutThatTimedOutStillSignsOut()
 {
-    VaultFixture f;
-    FakePortal portal;
-    PortalSettings settings;
-    settings.origin = portal.origin();
-    settings.requestTimeout = 5s;
-    const auto environment = std::make_shared<PortalEnvironment>(settings, f.store);
-    f.vault->entries = {{kToken, "tok"}, {kEmail, "ann@example.com"}, {kName, "Ann"}};
-    ProviderContainer container(environment);
-    AuthNotifier *auth = container.read(authProvider);
-    QTRY_COMPARE(auth->state().status, AuthStatus::Authenticated);
+    SessionFixture f({{kToken, "tok"}, {kEmail, "ann@example.com"}, {kName, "Ann"}});
+    QVERIFY(f.restored());
 
     // The vault keeps the token's delete, and refuses it once when it answers.
     f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
-    portal.on("halvane_mobile_logout", FakeReply::success());
-    const auto outcome = runTask(auth->logout());
+    const auto outcome = runTask(f.auth->logout());
     QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
-    QCOMPARE(auth->state().status, AuthStatus::Unauthenticated);
+    QCOMPARE(f.auth->state().status, AuthStatus::Unauthenticated);
 
     f.vault->answerAll();
     f.vault->releaseHeld(true);
     QTRY_VERIFY(f.vault->entries.isEmpty());
+}
+
+// The token's delete got no answer and was then refused, so it is owed; the
+// next sign-in stores its token, then fails on the e-mail address. Undoing
+// that sign-in must not put back the token the user signed out of.
+void TestVaultLateAnswers::failedSignInAfterAnOwedDeleteRestoresNoSession()
+{
+    SessionFixture f({{kToken, "old-token"}, {kEmail, "old@example.com"}, {kName, "Old"}});
+    QVERIFY(f.restored());
+
+    f.vault->mode = holding(VaultBackend::Call::Remove, kToken);
+    QVERIFY(runTask(f.auth->logout()).ok());
+    QCOMPARE(f.auth->state().status, AuthStatus::Unauthenticated);
+    // From now on the vault refuses every delete and the e-mail write.
+    f.vault->mode = [](VaultBackend::Call call, const QString &key) {
+        return call == VaultBackend::Call::Remove || (call == VaultBackend::Call::Write && key == kEmail)
+                   ? Mode::Fail
+                   : Mode::Answer;
+    };
+    f.vault->releaseHeld(true);
+    QTRY_COMPARE(f.vault->held(), 0);
+    QCOMPARE(f.vault->entries.value(kToken), QStringLiteral("old-token"));
+    // Owed, so read as gone.
+    QCOMPARE(*runTask(AuthService(f.environment).getToken()).value, std::nullopt);
+
+    f.portal.on("halvane_mobile_login", FakeReply::success(R"({"token": "new-token", "name": "New"})"));
+    QVERIFY(runTask(f.auth->login(QStringLiteral("new@example.com"), "pw")).ok());
+    QCOMPARE(f.auth->state().status, AuthStatus::Error);
+    QCOMPARE(f.auth->state().error, QStringLiteral("Connection error. Please try again."));
+
+    f.vault->answerAll();
+    QTRY_COMPARE(f.store->pendingRepairs(), 0);
+    QVERIFY2(!f.vault->entries.contains(kToken), qPrintable(f.vault->entries.value(kToken)));
+    // The next start finds no session.
+    ProviderContainer nextStart(f.environment);
+    AuthNotifier *restarted = nextStart.read(authProvider);
+    QTRY_COMPARE(restarted->state().status, AuthStatus::Unauthenticated);
+}
+
+void TestVaultLateAnswers::signOutRemovesAllThreeOrKeepsAllThree_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("signedOut");
+    QTest::newRow("token refused: the session stays") << kToken << false;
+    QTest::newRow("name refused after the token went") << kName << true;
+    QTest::newRow("e-mail refused after the token went") << kEmail << true;
+}
+
+// The vault refuses one of the three deletes of a sign-out (once, then it
+// comes round): all three go, or, when nothing has gone yet, all three stay.
+void TestVaultLateAnswers::signOutRemovesAllThreeOrKeepsAllThree()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, signedOut);
+    const Entries session{{kToken, "tok"}, {kEmail, "ann@example.com"}, {kName, "Ann"}};
+    SessionFixture f(session);
+    QVERIFY(f.restored());
+
+    int refusals = 0;
+    f.vault->mode = [&refusals, refused](VaultBackend::Call call, const QString &key) {
+        return call == VaultBackend::Call::Remove && key == refused && refusals++ < 1 ? Mode::Fail : Mode::Answer;
+    };
+    const auto outcome = runTask(f.auth->logout());
+    if (!signedOut) {
+        QCOMPARE(outcome.errorText, QStringLiteral("The vault refused."));
+        QCOMPARE(f.auth->state().status, AuthStatus::Authenticated);
+        QTest::qWait(int(kLimits.longestRetry.count()) * 2);
+        QCOMPARE(f.vault->entries, session);
+        QCOMPARE(f.store->pendingRepairs(), 0);
+        return;
+    }
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(f.auth->state().status, AuthStatus::Unauthenticated);
+    // While the delete is owed, the next session reads no leftover.
+    const AuthService next(f.environment);
+    QCOMPARE(*runTask(next.getName()).value, std::nullopt);
+    QCOMPARE(*runTask(next.getEmail()).value, std::nullopt);
+    QTRY_VERIFY(f.vault->entries.isEmpty());
+    QTRY_COMPARE(f.store->pendingRepairs(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestVaultLateAnswers)

@@ -122,7 +122,7 @@ bool HomeController::endSetupWizard(const QString &result)
 }
 
 // A click on a toast selects the tab of its type while this screen is shown;
-// the poller outlives the screen and is restarted by the next one.
+// the poll started here belongs to this session and ends at its sign-out.
 void HomeController::setupPushNotifications()
 {
     DesktopNotificationService &toasts = DesktopNotificationService::instance();
