@@ -15,13 +15,12 @@ namespace {
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
+    for (const int size : { 16, 32, 48, 64, 128, 256 })
         icon.addFile(QStringLiteral(":/halvane/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
-template<typename Step, typename... Arguments>
-void take(const Step &step, Arguments &...arguments)
+template<typename Step, typename... Arguments> void take(const Step &step, Arguments &...arguments)
 {
     if (step)
         step(arguments...);
@@ -56,7 +55,7 @@ int run(int argc, char *argv[], const AppConfig &config, const Steps &steps)
     window.setFramePosition(QPoint(10, 10));
     take(steps.windowMade, window);
 
-    const PlatformParts parts = steps.platformParts ? steps.platformParts(window) : PlatformParts{};
+    const PlatformParts parts = steps.platformParts ? steps.platformParts(window) : PlatformParts {};
     if (!application.start(window, parts.toasts, parts.badge))
         return 1;
     take(steps.contentMade, window);

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
             target->raise();
             target->requestActivate();
         });
-        return HostStart::PlatformParts{toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window)};
+        return HostStart::PlatformParts { toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window) };
     };
     steps.contentMade = [](QQuickView &window) { WindowsHost::followSystemCaptionTheme(&window); };
 #endif
