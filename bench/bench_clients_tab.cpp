@@ -1,14 +1,23 @@
 // A store with 10,000 clients: how long from the portal's answer to the
-// first frame of the list in the Clients tab, how long the UI thread stalls
-// meanwhile, and the peak memory. The portal answers from a thread of its
-// own (cpp-httplib), so sending the 2.5 MB reply costs the UI thread nothing.
+// first frame of the rows in the Clients tab, how long the UI thread stalls
+// until the list has settled (its delegates made and drawn, no frame for a
+// while), where the time between the answer and that first frame goes, and
+// the peak memory the answer costs.
 //
-// Targets: the first frame within 50 ms of the answer; no UI-thread stall
-// over 16 ms.
+// The first run is cold: the portal holds its answer to the home screen's own
+// first load until the Clients tab is open, so the answer meets a program that
+// has never read a client nor made a row. The other runs are warm reloads of
+// the same list. The portal answers from a thread of its own (cpp-httplib),
+// streaming from the one copy of the reply it holds, so sending the 2.5 MB
+// costs the UI thread nothing and the memory figures are the program's.
+//
+// Targets: the first frame within 50 ms of the answer (median); no UI-thread
+// stall over 16 ms.
 //
 //   bench_clients_tab [--runs N] [--clients N]
 
 #include "app_context.h"
+#include "bench_figures.h"
 #include "clients_notifier.h"
 #include "halvane_application.h"
 #include "memory_secure_store.h"
@@ -19,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -26,16 +36,27 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace {
 
+using bench::median;
+using bench::verdict;
 using SteadyClock = std::chrono::steady_clock;
+using TimePoint = SteadyClock::time_point;
 
-double millisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+constexpr double kFirstFrameTargetMs = 50;
+constexpr double kStallTargetMs = 16;
+// The list has settled once no frame was drawn for this long.
+constexpr int kSettledAfterMs = 300;
+
+double millisecondsBetween(TimePoint from, TimePoint to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -48,17 +69,18 @@ std::string clientsReply(int count)
         if (i > 1)
             reply += ',';
         reply += R"({"id": )" + std::to_string(i) + R"(, "name": "Client number )" + std::to_string(i)
-                 + R"( of the reseller's store", "email": "client)" + std::to_string(i)
-                 + R"(@example-reseller-domain.com", "active_services_count": )" + std::to_string(i % 9)
-                 + R"(, "created_at": "2024-05-01 14:30:00", "company": "Company )" + std::to_string(i)
-                 + R"( Limited", "phone": "+1 555 0100 )" + std::to_string(i) + R"("})";
+            + R"( of the reseller's store", "email": "client)" + std::to_string(i)
+            + R"(@example-reseller-domain.com", "active_services_count": )" + std::to_string(i % 9)
+            + R"(, "created_at": "2024-05-01 14:30:00", "company": "Company )" + std::to_string(i)
+            + R"( Limited", "phone": "+1 555 0100 )" + std::to_string(i) + R"("})";
     }
     reply += "]}}";
     return reply;
 }
 
 // The portal: the big reply for the client list, an empty success for the
-// home screen's other loads.
+// home screen's other loads. The client list's answer waits while the portal
+// is held.
 class Portal
 {
 public:
@@ -68,50 +90,93 @@ public:
         // A content type the server does not compress: the time measured is
         // the client's, not the server's compressor.
         m_server.Post(".*", [this](const httplib::Request &request, httplib::Response &response) {
-            if (request.get_param_value("action") == "halvane_mobile_clients") {
-                response.set_content(m_clients, "application/x-portal-reply");
-                m_answeredAt.store(SteadyClock::now().time_since_epoch().count());
+            if (request.get_param_value("action") != "halvane_mobile_clients") {
+                response.set_content(R"({"success": true, "data": {}})", "application/x-portal-reply");
                 return;
             }
-            response.set_content(R"({"success": true, "data": {}})", "application/x-portal-reply");
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_asked;
+                m_released.wait(lock, [this] { return !m_held || m_stopping; });
+            }
+            // Streamed from the one copy held here: the server makes none per answer.
+            response.set_content_provider(m_clients.size(), "application/x-portal-reply",
+                [this](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                    sink.write(m_clients.data() + offset, std::min<std::size_t>(length, 65536));
+                    return true;
+                });
+            m_answeredAt.store(SteadyClock::now().time_since_epoch().count());
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
     ~Portal()
     {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_released.notify_all();
         m_server.stop();
         m_thread.join();
     }
+    Portal(const Portal &) = delete;
+    Portal &operator=(const Portal &) = delete;
 
     [[nodiscard]] int port() const { return m_port; }
     [[nodiscard]] std::size_t replySize() const { return m_clients.size(); }
-    [[nodiscard]] std::optional<SteadyClock::time_point> answeredAt() const
+    [[nodiscard]] std::optional<TimePoint> answeredAt() const
     {
         const auto ticks = m_answeredAt.load();
-        return ticks == 0 ? std::nullopt : std::optional(SteadyClock::time_point(SteadyClock::duration(ticks)));
+        return ticks == 0 ? std::nullopt : std::optional(TimePoint(SteadyClock::duration(ticks)));
     }
     void forgetAnswer() { m_answeredAt.store(0); }
+    // Whether the client list was asked for while the portal was held.
+    [[nodiscard]] bool asked()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_asked > 0;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
 
 private:
     std::string m_clients;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::atomic<SteadyClock::rep> m_answeredAt{0};
+    std::atomic<SteadyClock::rep> m_answeredAt { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = true;
+    bool m_stopping = false;
+    int m_asked = 0;
 };
 
-// The peak resident memory of this process so far, in MiB.
-double peakMemoryMiB()
+double memoryMiB(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// From now on VmHWM is the peak since this moment.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Runs the event loop until done() holds or the limit passes.
@@ -122,7 +187,9 @@ bool waitFor(const std::function<bool()> &done, int limitMs = 20'000)
     while (!done()) {
         if (timer.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps until there is something to do, as the program's own loop
+        // would: a spinning loop would take a core from the decoding worker.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
 }
@@ -138,11 +205,83 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The moments of one answer's way to the screen, each the first after the
+// answer. All observed from outside: the network's finished signal, the
+// store's change and the window's frames.
+struct Moments
+{
+    std::optional<TimePoint> received; // the reply finished on the UI thread
+    std::optional<TimePoint> stored; // the store's change has been handled (its screens' bindings included)
+    std::optional<TimePoint> syncing; // the first frame with the rows begins (polish and bindings done)
+    int delegates = 0;
+    // Frames may be swapped on the render thread.
+    std::atomic<bool> armed { false };
+    std::atomic<SteadyClock::rep> firstFrame { 0 }; // that frame is on screen
+    std::atomic<SteadyClock::rep> lastFrame { 0 };
+
+    void clear()
+    {
+        received.reset();
+        stored.reset();
+        syncing.reset();
+        delegates = 0;
+        armed = false;
+        firstFrame = 0;
+        lastFrame = SteadyClock::now().time_since_epoch().count();
+    }
+    [[nodiscard]] static TimePoint at(SteadyClock::rep ticks) { return TimePoint(SteadyClock::duration(ticks)); }
+};
+
+// What the UI thread was doing at a moment: the stretch between the two
+// heartbeat ticks around it, as (start, end).
+using Stretch = std::pair<TimePoint, TimePoint>;
+using Ticks = std::vector<std::pair<TimePoint, double>>;
+
+std::optional<Stretch> stretchAround(const Ticks &ticks, TimePoint moment)
+{
+    for (const auto &[at, gap] : ticks) {
+        if (at >= moment)
+            return Stretch { at
+                    - std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(gap)),
+                at };
+    }
+    return std::nullopt;
+}
+
 struct Run
 {
     double firstFrameMs = 0;
     double longestStallMs = 0;
+    double settledMs = 0;
+    double memoryBefore = 0;
+    double peakDuring = 0;
+    double memoryAfter = 0;
+    int delegates = 0;
+    // The steps between the answer and the first frame, in ms (-1: not seen).
+    std::vector<double> steps;
 };
+
+// The answer's way to the first frame: the transfer; the UI thread's work
+// right after the reply finished; the request reading the reply out (its
+// coroutine resumes later) and a worker decoding it into records; the UI
+// thread handling the store's change (the tab's controller giving the model
+// its rows, the bindings, the view attaching the model and making the first
+// rows); the frame's polish; and its synchronisation and render.
+std::vector<double> stepsOf(const Ticks &ticks, TimePoint answered, const Moments &moments, TimePoint firstFrame)
+{
+    const auto ms = [](std::optional<TimePoint> from, std::optional<TimePoint> to) {
+        return from && to ? millisecondsBetween(*from, *to) : -1.0;
+    };
+    const std::optional<Stretch> reading = moments.received ? stretchAround(ticks, *moments.received) : std::nullopt;
+    const std::optional<Stretch> storing = moments.stored ? stretchAround(ticks, *moments.stored) : std::nullopt;
+    const std::optional<TimePoint> readStart
+        = reading ? std::optional(std::max(reading->first, *moments.received)) : std::nullopt;
+    const std::optional<TimePoint> readEnd = reading ? std::optional(reading->second) : std::nullopt;
+    const std::optional<TimePoint> storeStart = storing ? std::optional(storing->first) : std::nullopt;
+    const std::optional<TimePoint> storeEnd = storing ? std::optional(storing->second) : std::nullopt;
+    return { ms(answered, moments.received), ms(readStart, readEnd), ms(readEnd, storeStart), ms(storeStart, storeEnd),
+        ms(storeEnd, moments.syncing), ms(moments.syncing, firstFrame) };
+}
 
 } // namespace
 
@@ -182,26 +321,27 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the home screen did not open\n");
         return 1;
     }
+    // The home screen has started its loads; the client list's waits at the
+    // portal while the Clients tab opens.
     auto *home = currentScreen()->property("controller").value<QObject *>();
     QMetaObject::invokeMethod(home, "selectTab", Q_ARG(int, 1));
     QQuickItem *rows = nullptr;
-    const bool listed = waitFor([&] {
+    const bool opened = waitFor([&] {
         QQuickItem *tab = findItem(currentScreen(), QStringLiteral("clientsTab"));
         rows = tab ? findItem(tab, QStringLiteral("listRows")) : nullptr;
-        return rows && rows->property("count").toInt() == clientCount;
+        return rows && portal.asked();
     });
-    if (!listed) {
-        std::fprintf(stderr, "the first load of the list did not arrive\n");
+    if (!opened) {
+        std::fprintf(stderr, "the Clients tab did not open, or did not ask for its clients\n");
         return 1;
     }
     // Let the home screen's other loads settle.
     waitFor([] { return false; }, 500);
-    const double memoryBefore = peakMemoryMiB();
 
     // The UI thread's heartbeat: the longest gap between two ticks is the
     // longest time it could not answer anything.
-    SteadyClock::time_point lastTick = SteadyClock::now();
-    std::vector<std::pair<SteadyClock::time_point, double>> gaps;
+    TimePoint lastTick = SteadyClock::now();
+    std::vector<std::pair<TimePoint, double>> gaps;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
@@ -211,56 +351,119 @@ int main(int argc, char *argv[])
         lastTick = now;
     });
 
-    std::optional<SteadyClock::time_point> firstFrame;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
-        if (!firstFrame && portal.answeredAt() && rows->isVisible() && rows->property("count").toInt() == clientCount)
-            firstFrame = SteadyClock::now();
-    });
-
+    Moments moments;
+    const auto mark = [&portal](std::optional<TimePoint> &moment) {
+        if (!moment && portal.answeredAt())
+            moment = SteadyClock::now();
+    };
     ClientsNotifier *store = context.stores()->clients();
+    QObject::connect(&context.environment()->network(), &QNetworkAccessManager::finished, [&](QNetworkReply *reply) {
+        // The client list's reply, not one of the home screen's small ones.
+        if (reply->bytesAvailable() > 100'000)
+            mark(moments.received);
+    });
+    QObject::connect(store, &Notifier::stateChanged, [&] {
+        if (store->state().status == LoadingStatus::Loaded)
+            mark(moments.stored);
+    });
+    // On the UI thread, once the frame's items are polished and before it is
+    // synchronised: the frame that follows is the first to show the rows.
+    QObject::connect(&view, &QQuickWindow::afterAnimating, [&] {
+        if (moments.armed || !portal.answeredAt() || !rows->isVisible()
+            || rows->property("count").toInt() != clientCount)
+            return;
+        mark(moments.syncing);
+        if (auto *content = rows->property("contentItem").value<QQuickItem *>())
+            moments.delegates = int(content->childItems().size());
+        moments.armed = true;
+    });
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&] {
+            const auto now = SteadyClock::now().time_since_epoch().count();
+            moments.lastFrame = now;
+            if (moments.armed && moments.firstFrame == 0)
+                moments.firstFrame = now;
+        },
+        Qt::DirectConnection);
+
     std::vector<Run> results;
-    for (int run = 0; run < runs; ++run) {
-        portal.forgetAnswer();
-        firstFrame.reset();
+    for (int run = 0; run <= runs; ++run) {
+        const bool cold = run == 0;
+        moments.clear();
         gaps.clear();
+        const double memoryBefore = memoryMiB("VmRSS:");
+        resetPeakMemory();
         lastTick = SteadyClock::now();
         heartbeat.start();
-        static_cast<void>(store->load());
-        if (!waitFor([&] { return firstFrame.has_value(); })) {
-            std::fprintf(stderr, "run %d: the list did not show\n", run + 1);
+        if (cold)
+            portal.release();
+        else
+            static_cast<void>(store->load());
+        if (!waitFor([&] { return moments.firstFrame != 0; })) {
+            std::fprintf(stderr, "run %d: the list did not show\n", run);
             return 1;
         }
+        // Settled: no frame for a while.
+        waitFor(
+            [&] { return millisecondsBetween(Moments::at(moments.lastFrame), SteadyClock::now()) >= kSettledAfterMs; });
         heartbeat.stop();
-        const SteadyClock::time_point answered = *portal.answeredAt();
+        const TimePoint answered = *portal.answeredAt();
+        const TimePoint firstFrame = Moments::at(moments.firstFrame);
         Run result;
-        result.firstFrameMs = millisecondsBetween(answered, *firstFrame);
+        result.firstFrameMs = millisecondsBetween(answered, firstFrame);
+        result.settledMs = millisecondsBetween(answered, Moments::at(moments.lastFrame));
         for (const auto &[at, gap] : gaps) {
             if (at >= answered)
                 result.longestStallMs = std::max(result.longestStallMs, gap);
         }
-        // The stall that ends the first frame counts too.
-        result.longestStallMs = std::max(result.longestStallMs, millisecondsBetween(lastTick, *firstFrame));
+        result.memoryBefore = memoryBefore;
+        result.peakDuring = memoryMiB("VmHWM:");
+        result.memoryAfter = memoryMiB("VmRSS:");
+        result.delegates = moments.delegates;
+        result.steps = stepsOf(gaps, answered, moments, firstFrame);
         results.push_back(result);
+        portal.forgetAnswer();
         waitFor([] { return false; }, 200);
     }
 
-    std::printf("clients tab, %d clients, reply %.2f MB, %d runs\n", clientCount, portal.replySize() / 1e6, runs);
-    double worstFrame = 0;
+    std::printf("clients tab, %d clients, reply %.2f MB: 1 cold run (the home screen's first load), %d warm "
+                "(load average %s)\n",
+        clientCount, portal.replySize() / 1e6, runs, qPrintable(bench::loadAverage()));
+    const char *stepNames[]
+        = { "answer sent -> reply finished on the UI thread", "UI thread, right after the reply finished",
+              "the reply read out (readAll), decoded into records on a worker, back",
+              "UI thread: the store's change (model rows, bindings, view, first rows)",
+              "-> the first frame begins (polish)", "first frame: synchronise and render" };
+    std::vector<double> warmFrames;
     double worstStall = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
-        std::printf("  run %zu: answer to first frame %.1f ms, longest UI-thread stall %.1f ms\n", i + 1,
-                    results[i].firstFrameMs, results[i].longestStallMs);
-        worstFrame = std::max(worstFrame, results[i].firstFrameMs);
-        worstStall = std::max(worstStall, results[i].longestStallMs);
+        const Run &r = results[i];
+        std::printf("  %s: answer to first frame %.1f ms (%d rows made), settled %.0f ms, longest UI-thread stall "
+                    "%.1f ms\n",
+            i == 0 ? "cold  " : qPrintable(QStringLiteral("warm %1").arg(i)), r.firstFrameMs, r.delegates, r.settledMs,
+            r.longestStallMs);
+        std::printf("          memory %.1f MiB before the answer, peak %.1f MiB until settled (+%.1f), %.1f MiB "
+                    "after\n",
+            r.memoryBefore, r.peakDuring, r.peakDuring - r.memoryBefore, r.memoryAfter);
+        if (i > 0)
+            warmFrames.push_back(r.firstFrameMs);
+        worstStall = std::max(worstStall, r.longestStallMs);
     }
-    std::vector<double> frames;
-    for (const Run &r : results)
-        frames.push_back(r.firstFrameMs);
-    std::sort(frames.begin(), frames.end());
-    std::printf("  answer to first frame: median %.1f ms, worst %.1f ms (target 50 ms)\n", frames[frames.size() / 2],
-                worstFrame);
-    std::printf("  longest UI-thread stall: %.1f ms (target 16 ms)\n", worstStall);
-    std::printf("  peak memory: %.1f MiB after the first load, %.1f MiB after the runs\n", memoryBefore,
-                peakMemoryMiB());
+    std::printf("  where the time between the answer and the first frame goes (cold | median of the warm runs, "
+                "ms):\n");
+    for (std::size_t step = 0; step < std::size(stepNames); ++step) {
+        std::vector<double> warm;
+        for (std::size_t i = 1; i < results.size(); ++i)
+            warm.push_back(results[i].steps[step]);
+        std::printf("    %-72s %6.1f | %6.1f\n", stepNames[step], results[0].steps[step], median(warm));
+    }
+    const double warmMedian = median(warmFrames);
+    std::printf("  answer to first frame, warm: median %.1f ms, target %.0f ms  %s\n", warmMedian, kFirstFrameTargetMs,
+        verdict(warmMedian <= kFirstFrameTargetMs));
+    std::printf("  answer to first frame, cold: %.1f ms, target %.0f ms  %s\n", results[0].firstFrameMs,
+        kFirstFrameTargetMs, verdict(results[0].firstFrameMs <= kFirstFrameTargetMs));
+    std::printf("  longest UI-thread stall until the list settled: %.1f ms, target %.0f ms  %s\n", worstStall,
+        kStallTargetMs, verdict(worstStall <= kStallTargetMs));
     return 0;
 }

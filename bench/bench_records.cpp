@@ -1,5 +1,6 @@
 // How long building Client records takes next to parsing the reply itself.
-// Build time should stay under half of the parse time of the same text.
+// Target: building takes at most half the parse time of the same text
+// (medians when the runs are repeated); printed with PASS or MISS.
 
 #include "client.h"
 #include "json_coercion.h"
@@ -8,6 +9,8 @@
 
 #include <QList>
 
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 
@@ -63,7 +66,7 @@ const std::string &clientsReply()
             c["city"] = "Springfield";
             clients.push_back(std::move(c));
         }
-        return Json{{"success", true}, {"data", {{"clients", clients}}}}.dump();
+        return Json { { "success", true }, { "data", { { "clients", clients } } } }.dump();
     }();
     return text;
 }
@@ -112,6 +115,51 @@ void BM_ParseAndBuildClients(benchmark::State &state)
 }
 BENCHMARK(BM_ParseAndBuildClients)->Unit(benchmark::kMillisecond);
 
+// Prints as the console does and keeps each benchmark's time: the median
+// of repeated runs where there is one, otherwise the single run's.
+class TargetReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : !m_medians.count(name))
+                m_times[name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[name] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printTarget() const
+    {
+        const auto parse = m_times.find("BM_ParseReply");
+        const auto build = m_times.find("BM_BuildClients");
+        if (parse == m_times.end() || build == m_times.end()) {
+            std::printf("build/parse target: not measured (both BM_ParseReply and BM_BuildClients must run)\n");
+            return;
+        }
+        const double ratio = build->second / parse->second;
+        std::printf("building the records takes %.2fx the parse time, target 0.50x  %s\n", ratio,
+            ratio <= 0.5 ? "PASS" : "MISS");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+    std::map<std::string, bool> m_medians;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char *argv[])
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.printTarget();
+    return 0;
+}

@@ -1,22 +1,31 @@
 // Start-up, memory and idle frames of the program, each next to the same
 // figure of a bare Qt Quick Controls window (startup_bare) measured in the
-// same run:
-//   - process start to the first frame of the login screen (startup_app
-//     starts exactly as the host does), median of N runs;
-//   - peak memory (VmHWM) at that frame, and after signing in to a seeded
-//     portal-sim through the login screen;
-//   - frames drawn over a few seconds of nothing happening, on the login
-//     screen and on the settled home screen.
+// same run, with targets:
+//   - process start to the first frame (the splash): within 1.1x the bare
+//     window's first frame;
+//   - process start to the first frame of the login screen: within 1.1x the
+//     bare window plus the vault's own answer to the stored-session check,
+//     timed in a process of its own (startup_app --vault-only);
+//   - peak memory (VmHWM) at that frame: within 1.2x the bare window's;
+//   - idle frames: on the login screen none beyond the blinking caret of its
+//     focused field (which the bare window has too); the signed-in home screen
+//     (portal-sim, signed in through the login screen) drawing no frame later
+//     than 1 s after the last of its loads answered, and none once quiet.
+// Medians of N runs, taken in turns so a change in the machine's load falls
+// on every program; the CPU time each used until its first frame is printed
+// too, being steadier than the wall clock on a busy machine.
 //
-// Targets: start-up within 1.1x the bare window, peak memory at the login
-// screen within 1.2x, no idle frames (on the login screen, none beyond the
-// blinking caret of its focused field, which the bare window has too).
+//   bench_startup [--runs N] [--idle-ms N] [--compare DIR]...
 //
-//   bench_startup [--runs N] [--idle-ms N]
+// --compare DIR runs the startup_app of another build (DIR holds it and its
+// libhalvane_app.so) in the same turns and prints its figures alongside: the
+// figures of one change before and after, from one run.
 //
 // The program reads the vault, so everything runs in a private session bus
 // with a fresh keyring (tests/support/with-keyring.sh) and private XDG
 // folders: the user's own vault and settings are never touched.
+
+#include "bench_figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,9 +51,13 @@
 
 namespace {
 
+using bench::median;
+using bench::verdict;
+
 constexpr auto kPrivateVault = "HALVANE_BENCH_PRIVATE_VAULT";
 constexpr double kStartTarget = 1.1;
 constexpr double kMemoryTarget = 1.2;
+constexpr double kQuietTargetMs = 1'000;
 
 long long monotonicNs()
 {
@@ -51,29 +65,39 @@ long long monotonicNs()
         .count();
 }
 
-// One run of a window program: when its first frame came, counted from the
-// moment it was spawned, and everything it reported.
+// One run of a window program: everything it reported, and when it was spawned.
 struct Run
 {
     long long spawnedNs = 0;
-    double startMs = 0;
     QMultiMap<QString, QString> reported;
 
+    [[nodiscard]] bool has(const QString &key) const { return reported.contains(key); }
     [[nodiscard]] long long number(const QString &key) const { return reported.value(key).toLongLong(); }
     // A moment the program reported, in ms after it was spawned.
     [[nodiscard]] double msAt(const QString &key) const { return static_cast<double>(number(key) - spawnedNs) / 1e6; }
     [[nodiscard]] double mebibytes(const QString &key) const { return number(key) / 1024.0; }
 };
 
-std::optional<Run> runWindow(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+// A program to start: its path, and the folder of its own library if it is
+// another build's.
+struct Program
 {
+    QString label;
+    QString path;
+    QString libraryFolder;
+};
+
+std::optional<Run> runWindow(const Program &program, const QStringList &arguments, QProcessEnvironment env)
+{
+    if (!program.libraryFolder.isEmpty())
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), program.libraryFolder);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     const long long spawnedNs = monotonicNs();
-    process.start(program, arguments);
+    process.start(program.path, arguments);
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "bench_startup: %s failed: %s%s\n", qPrintable(QFileInfo(program).fileName()),
+        std::fprintf(stderr, "bench_startup: %s failed: %s%s\n", qPrintable(program.label),
             qPrintable(process.errorString()), process.readAllStandardError().constData());
         process.kill();
         process.waitForFinished();
@@ -86,24 +110,17 @@ std::optional<Run> runWindow(const QString &program, const QStringList &argument
             run.reported.insert(QString::fromUtf8(line.left(space)), QString::fromUtf8(line.mid(space + 1)));
     }
     run.spawnedNs = spawnedNs;
-    run.startMs = run.msAt(QStringLiteral("first-frame-ns"));
     return run;
 }
 
-double median(std::vector<double> values)
+double medianOf(const std::vector<Run> &runs, const std::function<double(const Run &)> &figure)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    std::vector<double> values;
+    for (const Run &run : runs)
+        values.push_back(figure(run));
+    return median(values);
 }
 
-const char *verdict(bool met)
-{
-    return met ? "PASS" : "MISS";
-}
-
-// portal-sim with the demo account's lived-in store, on a free port; its log
-// goes to a file, so an unread pipe can never stall it.
 class Portal
 {
 public:
@@ -150,79 +167,136 @@ private:
     QProcess m_process;
 };
 
-void printStartUp(const std::vector<Run> &app, const std::vector<Run> &bare)
+// The runs of one program, and its figures.
+struct Series
 {
-    auto medianOf = [](const std::vector<Run> &runs, auto figure) {
-        std::vector<double> values;
-        for (const Run &run : runs)
-            values.push_back(figure(run));
-        return median(values);
-    };
-    const auto startMs = [](const Run &run) { return run.startMs; };
-    const auto peak = [](const Run &run) { return run.mebibytes(QStringLiteral("peak-kib")); };
-    const double appStart = medianOf(app, startMs);
-    const double bareStart = medianOf(bare, startMs);
-    const double appPeak = medianOf(app, peak);
-    const double barePeak = medianOf(bare, peak);
+    Program program;
+    std::vector<Run> runs;
 
-    std::printf("start-up, median of %zu runs each    halvane   bare window   ratio   target\n", app.size());
-    std::printf("  process start to first frame   %7.1f ms  %7.1f ms    %5.2fx   %.1fx  %s\n", appStart, bareStart,
-        appStart / bareStart, kStartTarget, verdict(appStart <= kStartTarget * bareStart));
-    std::printf("  peak memory at that frame      %6.1f MiB %6.1f MiB    %5.2fx   %.1fx  %s\n", appPeak, barePeak,
-        appPeak / barePeak, kMemoryTarget, verdict(appPeak <= kMemoryTarget * barePeak));
-    std::printf("  where the time goes, median ms after the spawn\n");
-    const std::pair<const char *, const char *> steps[] = {
-        { "main() entered (libraries loaded)", "at-main-ns" },
-        { "QGuiApplication made", "at-application-ns" },
-        { "root component made", "at-loaded-ns" },
-        { "first frame (the program: splash)", "at-frame-ns" },
-        { "the vault answered (the program)", "at-vault-ns" },
-        { "first frame of the login screen", "first-frame-ns" },
-    };
-    for (const auto &[step, key] : steps) {
-        const QString name = QString::fromLatin1(key);
-        const auto at = [&name](const Run &run) { return run.msAt(name); };
-        std::printf("    %-34s %7.1f ms", step, medianOf(app, at));
-        if (bare.front().reported.contains(name))
-            std::printf("  %7.1f ms", medianOf(bare, at));
-        std::printf("\n");
+    [[nodiscard]] double splashMs() const
+    {
+        return medianOf(runs, [](const Run &r) { return r.msAt("at-frame-ns"); });
     }
-    std::printf("  each run, halvane | bare window:");
-    for (std::size_t i = 0; i < app.size(); ++i)
-        std::printf("%s%.0f | %.0f ms", i == 0 ? " " : ", ", app[i].startMs, bare[i].startMs);
+    [[nodiscard]] double screenMs() const
+    {
+        return medianOf(runs, [](const Run &r) { return r.msAt("first-frame-ns"); });
+    }
+    [[nodiscard]] double peakMiB() const
+    {
+        return medianOf(runs, [](const Run &r) { return r.mebibytes("peak-kib"); });
+    }
+    [[nodiscard]] double cpuMs() const
+    {
+        return medianOf(runs, [](const Run &r) { return r.number("cpu-us") / 1000.0; });
+    }
+};
+
+void printStartUp(const std::vector<Series> &apps, const Series &bare, double vaultMs)
+{
+    const double bareMs = bare.screenMs();
+    const double barePeak = bare.peakMiB();
+    std::printf(
+        "start-up, median of %zu runs each (load average %s)\n", bare.runs.size(), qPrintable(bench::loadAverage()));
+    std::printf("  %-44s %9s", "", "bare");
+    for (const Series &app : apps)
+        std::printf(" %16s", qPrintable(app.program.label.right(16)));
     std::printf("\n");
+    const auto row = [&](const char *name, double bareFigure, const std::function<double(const Series &)> &figure,
+                         const char *unit) {
+        std::printf("  %-44s %6.1f %-2s", name, bareFigure, unit);
+        for (const Series &app : apps)
+            std::printf(" %13.1f %-2s", figure(app), unit);
+        std::printf("\n");
+    };
+    row("process start to first frame (splash)", bare.splashMs(), &Series::splashMs, "ms");
+    row("process start to first frame (login screen)", bareMs, &Series::screenMs, "ms");
+    row("peak memory at the login screen's first frame", barePeak, &Series::peakMiB, "Mi");
+    row("CPU time until then, all threads", bare.cpuMs(), &Series::cpuMs, "ms");
+    std::printf(
+        "  the vault's own answer to the stored-session check: %.1f ms (median, a process of its own)\n", vaultMs);
+
+    const double screenLimit = kStartTarget * bareMs + vaultMs;
+    for (const Series &app : apps) {
+        const double splash = app.splashMs();
+        const double screen = app.screenMs();
+        const double peak = app.peakMiB();
+        std::printf("%s\n", qPrintable(app.program.label));
+        std::printf("  splash: %.1f ms = %.2fx the bare window, target %.1fx  %s\n", splash, splash / bareMs,
+            kStartTarget, verdict(splash <= kStartTarget * bareMs));
+        std::printf("  login screen: %.1f ms, target %.1fx the bare window + the vault = %.1f ms  %s\n", screen,
+            kStartTarget, screenLimit, verdict(screen <= screenLimit));
+        std::printf("  peak memory: %.1f MiB = %.2fx the bare window, target %.1fx  %s\n", peak, peak / barePeak,
+            kMemoryTarget, verdict(peak <= kMemoryTarget * barePeak));
+        std::printf("  where the time goes, median ms after the spawn (bare window | halvane)\n");
+        const std::pair<const char *, const char *> steps[] = {
+            { "main() entered (libraries loaded)", "at-main-ns" },
+            { "QGuiApplication made", "at-application-ns" },
+            { "root component in the window", "at-loaded-ns" },
+            { "first frame (the program: splash)", "at-frame-ns" },
+            { "the vault answered (the program)", "at-vault-ns" },
+            { "first frame of the login screen", "first-frame-ns" },
+        };
+        for (const auto &[step, key] : steps) {
+            const QString name = QString::fromLatin1(key);
+            const auto at = [&name](const Run &run) { return run.msAt(name); };
+            const bool inApp = app.runs.front().has(name);
+            if (!inApp)
+                continue;
+            std::printf("    %-36s", step);
+            if (bare.runs.front().has(name))
+                std::printf(" %7.1f |", medianOf(bare.runs, at));
+            else
+                std::printf("         |");
+            std::printf(" %7.1f\n", medianOf(app.runs, at));
+        }
+        std::printf("  each run, login screen (bare window):");
+        for (std::size_t i = 0; i < app.runs.size(); ++i)
+            std::printf("%s%.0f (%.0f)", i == 0 ? " " : ", ", app.runs[i].msAt("first-frame-ns"),
+                bare.runs[i].msAt("first-frame-ns"));
+        std::printf(" ms\n");
+    }
 }
 
-void printCauses(const Run &run, const char *who, const QString &key)
+void printCauses(const Run &run, const char *who, const QString &key, const char *what = "idle-cause")
 {
-    for (const QString &cause : run.reported.values(QStringLiteral("idle-cause"))) {
+    for (const QString &cause : run.reported.values(QString::fromLatin1(what))) {
         if (cause.startsWith(key + QLatin1Char(':')))
-            std::printf("    %s: %s\n", who, qPrintable(cause.mid(key.size() + 2)));
+            std::printf("    %s%s\n", who, qPrintable(cause.mid(key.size() + 2)));
     }
 }
 
 void printIdle(const Run &app, const Run &bare, double seconds)
 {
     const long long login = app.number(QStringLiteral("login-idle-frames"));
+    const long long loginBeyond = app.number(QStringLiteral("login-beyond-caret-frames"));
     const long long home = app.number(QStringLiteral("home-idle-frames"));
     const long long bareFrames = bare.number(QStringLiteral("bare-idle-frames"));
-    std::printf("idle frames over %.1f s                halvane   bare window           target\n", seconds);
+    std::printf("idle frames over %.1f s of nothing happening\n", seconds);
     // A focused field's caret blinks in both windows, a real repaint twice a
-    // second: on the login screen the target is no frame beyond the floor's.
-    std::printf("  login screen                   %7lld     %7lld       0 beyond the caret  %s\n", login, bareFrames,
-        verdict(login <= bareFrames));
-    printCauses(bare, "bare window", QStringLiteral("bare"));
-    printCauses(app, "halvane", QStringLiteral("login"));
-    std::printf(
-        "  home screen, signed in         %7lld                                0  %s\n", home, verdict(home == 0));
-    printCauses(app, "halvane", QStringLiteral("home"));
-    std::printf("  the home screen was quiet %.1f s after it appeared (not looked at before 2.5 s);\n"
-                "  what changed in 10 frames or more until then:\n",
-        app.number(QStringLiteral("home-settle-ms")) / 1000.0);
-    for (const QString &cause : app.reported.values(QStringLiteral("settle-cause"))) {
-        if (cause.startsWith(QLatin1String("home:")))
-            std::printf("    %s\n", qPrintable(cause.mid(6)));
-    }
+    // second; the floor has the same odd frame of a blink that shows no change.
+    const long long bareBeyond = bare.number(QStringLiteral("bare-beyond-caret-frames"));
+    std::printf("  login screen: %lld frames (bare window %lld), %lld beyond the caret (bare window %lld), "
+                "target none beyond the floor's  %s\n",
+        login, bareFrames, loginBeyond, bareBeyond, verdict(loginBeyond <= bareBeyond));
+    printCauses(bare, "bare window: ", QStringLiteral("bare"));
+    printCauses(app, "halvane: ", QStringLiteral("login"));
+
+    // The home screen settles once its loads have answered and what they
+    // started has finished drawing.
+    const bool quiet = app.number(QStringLiteral("home-quiet")) == 1;
+    const double shownNs = app.number("home-shown-ns");
+    const double lastFrameNs = app.number("home-last-frame-ns");
+    const double lastLoadNs = app.number("home-last-answer-ns");
+    const double afterLoadsMs = std::max(0.0, (lastFrameNs - lastLoadNs) / 1e6);
+    std::printf("  home screen, signed in: quiet %s after its last load answered, target %.0f ms  %s\n",
+        quiet ? qPrintable(QStringLiteral("%1 ms").arg(afterLoadsMs, 0, 'f', 0)) : "never (15 s)", kQuietTargetMs,
+        verdict(quiet && afterLoadsMs <= kQuietTargetMs));
+    std::printf("    (its loads answered by %.2f s and the last frame was drawn %.2f s after it appeared;\n"
+                "    what changed in 10 frames or more until then, in seconds after it appeared:)\n",
+        (lastLoadNs - shownNs) / 1e9, (lastFrameNs - shownNs) / 1e9);
+    printCauses(app, "", QStringLiteral("home"), "settle-cause");
+    std::printf("  home screen, once quiet: %lld frames, target 0  %s\n", home, verdict(home == 0));
+    printCauses(app, "halvane: ", QStringLiteral("home"));
     std::printf("peak memory signed in to portal-sim: %.1f MiB\n", app.mebibytes(QStringLiteral("signed-in-peak-kib")));
 }
 
@@ -248,13 +322,20 @@ int main(int argc, char *argv[])
         reexecWithPrivateVault(argc, argv);
     int runs = 7;
     int idleMs = 3'000;
+    const Program app { QStringLiteral("halvane"), QStringLiteral(STARTUP_APP), {} };
+    const Program bare { QStringLiteral("bare window"), QStringLiteral(STARTUP_BARE), {} };
+    std::vector<Program> apps { app };
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0)
+        if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--idle-ms") == 0)
+        } else if (std::strcmp(argv[i], "--idle-ms") == 0) {
             idleMs = std::max(100, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--compare") == 0) {
+            const QDir folder(QString::fromLocal8Bit(argv[i + 1]));
+            apps.push_back({ folder.dirName(), folder.filePath(QStringLiteral("startup_app")), folder.absolutePath() });
+        }
     }
-    QCoreApplication app(argc, argv);
+    QCoreApplication application(argc, argv);
 
     QTemporaryDir scratch;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -268,22 +349,33 @@ int main(int argc, char *argv[])
     std::printf("platform %s\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))));
 
     // One run of each first, unmeasured: the file cache and the QML disk cache warm up.
-    const QString appProgram = QStringLiteral(STARTUP_APP);
-    const QString bareProgram = QStringLiteral(STARTUP_BARE);
-    if (!runWindow(appProgram, {}, env) || !runWindow(bareProgram, {}, env))
-        return 1;
-    // Taken in turns, so a change in the machine's load falls on both.
-    std::vector<Run> appRuns;
-    std::vector<Run> bareRuns;
-    for (int i = 0; i < runs; ++i) {
-        auto appRun = runWindow(appProgram, {}, env);
-        auto bareRun = runWindow(bareProgram, {}, env);
-        if (!appRun || !bareRun)
+    for (const Program &program : apps) {
+        if (!runWindow(program, {}, env))
             return 1;
-        appRuns.push_back(*appRun);
-        bareRuns.push_back(*bareRun);
     }
-    printStartUp(appRuns, bareRuns);
+    if (!runWindow(bare, {}, env))
+        return 1;
+    // Taken in turns, so a change in the machine's load falls on all of them.
+    std::vector<Series> appSeries;
+    for (const Program &program : apps)
+        appSeries.push_back({ program, {} });
+    Series bareSeries { bare, {} };
+    std::vector<double> vaultMs;
+    for (int i = 0; i < runs; ++i) {
+        for (Series &series : appSeries) {
+            auto run = runWindow(series.program, {}, env);
+            if (!run)
+                return 1;
+            series.runs.push_back(*run);
+        }
+        auto bareRun = runWindow(bare, {}, env);
+        auto vault = runWindow(app, { QStringLiteral("--vault-only") }, env);
+        if (!bareRun || !vault)
+            return 1;
+        bareSeries.runs.push_back(*bareRun);
+        vaultMs.push_back((vault->number("vault-answered-ns") - vault->number("vault-asked-ns")) / 1e6);
+    }
+    printStartUp(appSeries, bareSeries, median(vaultMs));
 
     Portal portal(scratch.path());
     const quint16 port = portal.port();
@@ -292,8 +384,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString idle = QString::number(idleMs);
-    const auto bareIdle = runWindow(bareProgram, { QStringLiteral("--idle-ms"), idle }, env);
-    const auto appIdle = runWindow(appProgram,
+    const auto bareIdle = runWindow(bare, { QStringLiteral("--idle-ms"), idle }, env);
+    const auto appIdle = runWindow(app,
         { QStringLiteral("--idle-ms"), idle, QStringLiteral("--port"), QString::number(port), QStringLiteral("--email"),
             QStringLiteral("demo@halvane.test"), QStringLiteral("--password"), QStringLiteral("demo-pass-2025") },
         env);

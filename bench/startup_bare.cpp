@@ -87,10 +87,8 @@ int main(int argc, char *argv[])
     startup::report("at-main-ns", mainNs);
     startup::report("at-application-ns", applicationNs);
     startup::report("at-loaded-ns", loadedNs);
-    startup::report("at-frame-ns", probe.anyFirstFrameNs());
-    startup::report("first-frame-ns", probe.firstFrameNs());
-    startup::report("peak-kib", probe.firstFramePeakKiB());
+    probe.reportFirstFrames();
     if (idleMs > 0)
-        startup::reportIdleFrames(probe, window, QStringLiteral("bare"), idleMs, 0, 2'000);
+        startup::reportIdleFrames(probe, window, QStringLiteral("bare"), idleMs, {});
     return 0;
 }

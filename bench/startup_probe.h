@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace startup {
 
 // The monotonic clock is shared by every process, so bench_startup can
@@ -41,6 +43,17 @@ inline long long peakMemoryKiB()
             return line.mid(6).trimmed().split(' ').front().toLongLong();
     }
     return -1;
+}
+
+// The CPU time this process has used so far, all its threads, in microseconds:
+// steadier than the wall clock on a machine that is busy with other work.
+inline long long cpuTimeUs()
+{
+    rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    const auto us = [](const timeval &t) { return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_usec; };
+    return us(usage.ru_utime) + us(usage.ru_stime);
 }
 
 inline void report(const char *key, long long value)
@@ -85,11 +98,14 @@ public:
         QObject::connect(
             &window, &QQuickWindow::frameSwapped, &window,
             [this] {
+                const long long now = monotonicNs();
                 if (m_frames.fetch_add(1) == 0)
-                    m_anyFirstFrameNs.store(monotonicNs());
+                    m_anyFirstFrameNs.store(now);
+                m_lastFrameNs.store(now);
                 if (m_armed && m_firstFrameNs.load() == 0) {
-                    m_firstFrameNs.store(monotonicNs());
                     m_firstFramePeakKiB.store(peakMemoryKiB());
+                    m_firstFrameCpuUs.store(cpuTimeUs());
+                    m_firstFrameNs.store(now);
                 }
             },
             Qt::DirectConnection);
@@ -100,6 +116,17 @@ public:
     // The first frame of all, whatever it showed.
     [[nodiscard]] long long anyFirstFrameNs() const { return m_anyFirstFrameNs.load(); }
     [[nodiscard]] long long firstFramePeakKiB() const { return m_firstFramePeakKiB.load(); }
+    [[nodiscard]] long long lastFrameNs() const { return m_lastFrameNs.load(); }
+
+    // The first frame of all, the first that showed what was waited for, and
+    // the peak memory and CPU time then.
+    void reportFirstFrames() const
+    {
+        report("at-frame-ns", anyFirstFrameNs());
+        report("first-frame-ns", firstFrameNs());
+        report("peak-kib", firstFramePeakKiB());
+        report("cpu-us", m_firstFrameCpuUs.load());
+    }
 
     // Frames drawn over the next ms milliseconds.
     [[nodiscard]] int framesDuring(int ms)
@@ -116,6 +143,8 @@ private:
     std::atomic<long long> m_firstFrameNs { 0 };
     std::atomic<long long> m_anyFirstFrameNs { 0 };
     std::atomic<long long> m_firstFramePeakKiB { 0 };
+    std::atomic<long long> m_firstFrameCpuUs { 0 };
+    std::atomic<long long> m_lastFrameNs { 0 };
 };
 
 // Where an item sits: the chain of named ancestors, innermost first.
@@ -205,8 +234,14 @@ public:
     LookWatcher(const LookWatcher &) = delete;
     LookWatcher &operator=(const LookWatcher &) = delete;
 
-    // The items that changed in at least minFrames frames, most often first.
-    [[nodiscard]] QStringList changes(int minFrames, int most = 5) const
+    // Frames about to be drawn since the watcher was made, and of them those
+    // in which nothing but a caret changed.
+    [[nodiscard]] int frames() const { return m_framesSeen; }
+    [[nodiscard]] int caretFrames() const { return m_caretFrames; }
+
+    // The items that changed in at least minFrames frames, most often first;
+    // with sinceNs, when they changed first and last, in seconds after it.
+    [[nodiscard]] QStringList changes(int minFrames, int most = 5, long long sinceNs = 0) const
     {
         QList<QObject *> items = m_changed.keys();
         std::sort(items.begin(), items.end(),
@@ -215,10 +250,17 @@ public:
         for (QObject *item : std::as_const(items)) {
             if (m_frames.value(item) < minFrames || found.size() == most || !m_last.contains(item))
                 continue;
-            found << QStringLiteral("%1 in %2 changes %3 in %4 frames")
-                         .arg(QString::fromLatin1(item->metaObject()->className()), placeOf(item),
-                             m_changed.value(item).join(QStringLiteral(", ")))
-                         .arg(m_frames.value(item));
+            QString change = QStringLiteral("%1 in %2 changes %3 in %4 frames")
+                                 .arg(QString::fromLatin1(item->metaObject()->className()), placeOf(item),
+                                     m_changed.value(item).join(QStringLiteral(", ")))
+                                 .arg(m_frames.value(item));
+            if (sinceNs != 0) {
+                const auto [first, last] = m_when.value(item);
+                change += QStringLiteral(", from %1 s to %2 s")
+                              .arg((first - sinceNs) / 1e9, 0, 'f', 2)
+                              .arg((last - sinceNs) / 1e9, 0, 'f', 2);
+            }
+            found << change;
         }
         return found;
     }
@@ -243,9 +285,19 @@ private:
         return snapshot;
     }
 
+    // The blinking caret of a focused field (the style's cursor delegate).
+    static bool isCaret(QObject *item)
+    {
+        const QObject *field = item->parent();
+        return field && (field->inherits("QQuickTextInput") || field->inherits("QQuickTextEdit"))
+            && QByteArray(item->metaObject()->className()).contains("CursorDelegate");
+    }
+
     void compare()
     {
         Snapshot now = take();
+        bool caretChanged = false;
+        bool otherChanged = false;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             const QVariantList before = m_last.value(it.key());
             bool changed = false;
@@ -256,45 +308,80 @@ private:
                 if (!m_changed[it.key()].contains(QLatin1String(kLooks[i])))
                     m_changed[it.key()] << QLatin1String(kLooks[i]);
             }
-            if (changed)
+            if (changed) {
+                (isCaret(it.key()) ? caretChanged : otherChanged) = true;
                 ++m_frames[it.key()];
+                const long long now = monotonicNs();
+                auto &[first, last] = m_when[it.key()];
+                first = first == 0 ? now : first;
+                last = now;
+            }
         }
+        ++m_framesSeen;
+        if (caretChanged && !otherChanged)
+            ++m_caretFrames;
         m_last = std::move(now);
     }
 
     QQuickWindow &m_window;
+    int m_framesSeen = 0;
+    int m_caretFrames = 0;
     Snapshot m_last;
     QHash<QObject *, QStringList> m_changed;
     QHash<QObject *, int> m_frames;
+    QHash<QObject *, std::pair<long long, long long>> m_when;
     QMetaObject::Connection m_connection;
 };
 
+// How long a window may take to settle before its idle frames are counted.
+struct Settling
+{
+    // Not looked at before this (work that is due to start later).
+    int minMs = 0;
+    // Given up after this: the window never went quiet.
+    int maxMs = 2'000;
+    // When the last answer the window waited for came, if that is watched.
+    const long long *lastAnswerNs = nullptr;
+    // What times in the report count from, if not 0.
+    long long sinceNs = 0;
+};
+
 // Waits until the window has drawn no frame for half a second (counted once
-// settleMinMs have passed; at most settleMaxMs), then counts its frames over
-// idleMs. Reports how long the settling took and what kept changing
-// meanwhile, the idle frames, and what was running or changing in them.
+// settling.minMs have passed; at most settling.maxMs), then counts its frames
+// over idleMs. Reports how long the settling took, what kept changing
+// meanwhile, the moments of the last frame and the last answer, the idle
+// frames, and what was running or changing in them.
 inline void reportIdleFrames(
-    FrameProbe &probe, QQuickWindow &window, const QString &key, int idleMs, int settleMinMs, int settleMaxMs)
+    FrameProbe &probe, QQuickWindow &window, const QString &key, int idleMs, const Settling &settling)
 {
     constexpr int kQuietMs = 500;
-    QElapsedTimer settling;
-    settling.start();
+    QElapsedTimer settlingFor;
+    settlingFor.start();
+    bool quiet = false;
     {
         const LookWatcher watcher(window);
         for (;;) {
-            const bool quiet = probe.framesDuring(kQuietMs) == 0;
-            if ((quiet && settling.elapsed() >= settleMinMs + kQuietMs) || settling.elapsed() >= settleMaxMs)
+            quiet = probe.framesDuring(kQuietMs) == 0;
+            if ((quiet && settlingFor.elapsed() >= settling.minMs + kQuietMs)
+                || settlingFor.elapsed() >= settling.maxMs)
                 break;
         }
-        for (const QString &change : watcher.changes(10))
+        for (const QString &change : watcher.changes(10, 5, settling.sinceNs))
             report("settle-cause", key + QStringLiteral(": ") + change);
     }
-    report(qPrintable(key + QStringLiteral("-settle-ms")), std::max<qint64>(0, settling.elapsed() - kQuietMs));
+    report(qPrintable(key + QStringLiteral("-settle-ms")), std::max<qint64>(0, settlingFor.elapsed() - kQuietMs));
+    report(qPrintable(key + QStringLiteral("-quiet")), quiet ? 1 : 0);
+    report(qPrintable(key + QStringLiteral("-last-frame-ns")), probe.lastFrameNs());
+    if (settling.lastAnswerNs)
+        report(qPrintable(key + QStringLiteral("-last-answer-ns")), *settling.lastAnswerNs);
 
     QStringList causes = runningUnder(window.contentItem());
     const LookWatcher watcher(window);
     const int frames = probe.framesDuring(idleMs);
     report(qPrintable(key + QStringLiteral("-idle-frames")), frames);
+    // Counted by the watcher alone, so no frame at the edges of the count is
+    // taken for one without a caret change.
+    report(qPrintable(key + QStringLiteral("-beyond-caret-frames")), watcher.frames() - watcher.caretFrames());
     if (frames == 0)
         return;
     causes += watcher.changes(1);

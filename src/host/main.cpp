@@ -1,11 +1,6 @@
 // The host program: one main window, the application library started in it.
 
-#include "app_theme.h"
-#include "halvane_application.h"
-
-#include <QGuiApplication>
-#include <QIcon>
-#include <QQuickView>
+#include "host_start.h"
 
 #ifdef Q_OS_WIN
 #include "windows_host.h"
@@ -13,6 +8,7 @@
 #include "windows_toasts.h"
 
 #include <QPointer>
+#include <QQuickView>
 #endif
 
 namespace {
@@ -30,51 +26,22 @@ AppConfig hostConfig()
 
 int main(int argc, char *argv[])
 {
+    HostStart::Steps steps;
 #ifdef Q_OS_WIN
     WindowsHost::attachParentConsole();
     const WindowsHost::ComApartment com;
+    steps.platformParts = [](QQuickView &window) {
+        auto toasts = std::make_shared<WindowsHost::ToastPresenter>();
+        toasts->setActivateWindowHook([target = QPointer<QQuickView>(&window)] {
+            if (!target)
+                return;
+            target->show();
+            target->raise();
+            target->requestActivate();
+        });
+        return HostStart::PlatformParts { toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window) };
+    };
+    steps.contentMade = [](QQuickView &window) { WindowsHost::followSystemCaptionTheme(&window); };
 #endif
-    HalvaneApplication::prepare();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("halvane"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("halvane"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Halvane/assets/logo.png")));
-
-    // Declared before the window, so the window and every screen in it are
-    // destroyed first, before the stores they read.
-    HalvaneApplication application(hostConfig());
-    QQuickView window;
-    window.setTitle(QStringLiteral("halvane"));
-    // Until the first frame is drawn the window shows this, never white.
-    window.setColor(AppTheme::background());
-    // Logical pixels, frame included: Qt applies the monitor's scale factor.
-    // The frame is known once the native window exists (on Windows; an X11
-    // window manager tells it only after mapping, so there it counts as 0).
-    window.create();
-    const QMargins frame = window.frameMargins();
-    window.resize(1280 - frame.left() - frame.right(), 720 - frame.top() - frame.bottom());
-    window.setFramePosition(QPoint(10, 10));
-
-#ifdef Q_OS_WIN
-    auto toasts = std::make_shared<WindowsHost::ToastPresenter>();
-    toasts->setActivateWindowHook([target = QPointer<QQuickView>(&window)] {
-        if (!target)
-            return;
-        target->show();
-        target->raise();
-        target->requestActivate();
-    });
-    if (!application.start(window, toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window)))
-        return 1;
-#else
-    if (!application.start(window))
-        return 1;
-#endif
-#ifdef Q_OS_WIN
-    WindowsHost::followSystemCaptionTheme(&window);
-#endif
-    // The content is complete before the window appears, so its first frame
-    // is the splash rather than an empty window.
-    window.show();
-    return QGuiApplication::exec();
+    return HostStart::run(argc, argv, hostConfig(), steps);
 }

@@ -145,8 +145,24 @@ FocusScope {
         boundsBehavior: states.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        // The keyboard arrives on a row, so Enter acts at once.
-        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+        // Rows show their own focus: the view's highlight is an empty item
+        // that jumps to the current row, rather than gliding and growing to
+        // a tall one frame by frame while nobody sees it.
+        highlightMoveDuration: list.highlight ? -1 : 0
+        highlightResizeDuration: list.highlight ? -1 : 0
+
+        // No row is current until the keyboard arrives on the list itself
+        // (a view makes its first row current as soon as it has one); then
+        // the first row is, so Enter acts at once. A click or Tab into a
+        // control in its header or footer keeps its focus and the view where
+        // it is.
+        currentIndex: -1
+        function takeFirstRow() {
+            if (activeFocus && Window.activeFocusItem === list && currentIndex < 0 && count > 0)
+                currentIndex = 0
+        }
+        onActiveFocusChanged: takeFirstRow()
+        onCountChanged: takeFirstRow()
 
         onDragEnded: if (states.refreshable && verticalOvershoot < -states.pullThreshold) states.refresh()
     }

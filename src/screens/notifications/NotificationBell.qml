@@ -22,9 +22,24 @@ IconButton {
     Component.onCompleted: take()
 
     function take() {
-        if (count > shownLast)
+        if (count > shownLast) {
             bounce.restart()
+            if (!visible)
+                bounce.pause()
+        }
         shownLast = count
+    }
+
+    // A bounce waits while the bell is out of sight (a page over its screen),
+    // so no frame is drawn for it that nobody sees; it goes on once the bell
+    // shows again.
+    onVisibleChanged: {
+        if (!bounce.running)
+            return
+        if (visible)
+            bounce.resume()
+        else
+            bounce.pause()
     }
 
     Rectangle {

@@ -1,0 +1,68 @@
+#include "host_start.h"
+
+#include "app_theme.h"
+#include "halvane_application.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQuickView>
+
+namespace {
+
+// The icon theme's sizes, each read only when the platform asks for it: the
+// offscreen and Wayland platforms never do, and X11 is given small images
+// rather than the 512 px logo.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/halvane/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+template<typename Step, typename... Arguments> void take(const Step &step, Arguments &...arguments)
+{
+    if (step)
+        step(arguments...);
+}
+
+} // namespace
+
+namespace HostStart {
+
+int run(int argc, char *argv[], const AppConfig &config, const Steps &steps)
+{
+    HalvaneApplication::prepare();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("halvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("halvane"));
+    QGuiApplication::setWindowIcon(windowIcon());
+    take(steps.applicationMade);
+
+    // Declared before the window, so the window and every screen in it are
+    // destroyed first, before the stores they read.
+    HalvaneApplication application(config);
+    QQuickView window;
+    window.setTitle(QStringLiteral("halvane"));
+    // Until the first frame is drawn the window shows this, never white.
+    window.setColor(AppTheme::background());
+    // Logical pixels, frame included: Qt applies the monitor's scale factor.
+    // The frame is known once the native window exists (on Windows; an X11
+    // window manager tells it only after mapping, so there it counts as 0).
+    window.create();
+    const QMargins frame = window.frameMargins();
+    window.resize(1280 - frame.left() - frame.right(), 720 - frame.top() - frame.bottom());
+    window.setFramePosition(QPoint(10, 10));
+    take(steps.windowMade, window);
+
+    const PlatformParts parts = steps.platformParts ? steps.platformParts(window) : PlatformParts {};
+    if (!application.start(window, parts.toasts, parts.badge))
+        return 1;
+    take(steps.contentMade, window);
+    // The content is complete before the window appears, so its first frame
+    // is the splash rather than an empty window.
+    window.show();
+    return steps.run ? steps.run(window) : QGuiApplication::exec();
+}
+
+} // namespace HostStart
