@@ -7,7 +7,6 @@
 #include "notifier.h"
 #include "records_to_qml.h"
 
-#include <QHash>
 #include <QSet>
 
 struct NotificationsState
@@ -45,8 +44,8 @@ public:
     QCoro::Task<> dismissAll();
 
 private:
-    // What was dismissed while one refresh was on its way: the portal may have
-    // read its list before the dismissal reached it.
+    // What was dismissed while the newest refresh was on its way: the portal
+    // may have read its list before the dismissal reached it.
     struct DismissedMeanwhile
     {
         QSet<qint64> ids;
@@ -57,7 +56,6 @@ private:
 
     ApiService m_api;
     NotificationsState m_state;
-    // By refresh number, the refreshes still on their way.
-    QHash<quint64, DismissedMeanwhile> m_refreshing;
-    quint64 m_lastRefresh = 0;
+    // Set while a refresh is on its way; an older one's answer is not used.
+    std::optional<DismissedMeanwhile> m_dismissedMeanwhile;
 };
