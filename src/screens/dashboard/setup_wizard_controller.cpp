@@ -17,6 +17,8 @@ SetupWizardController::SetupWizardController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    connect(this, &SetupWizardController::productsChanged, this,
+            [this] { StorePresets::showProducts(m_productRows, m_products, StorePresets::ActiveReading::StrictTrue); });
 }
 
 void SetupWizardController::setSetupStatus(const QVariantMap &status)
@@ -39,11 +41,6 @@ QString SetupWizardController::initialName() const
 QString SetupWizardController::initialSubdomain() const
 {
     return SetupStatus::settingText(m_status, QStringLiteral("storefront_subdomain"));
-}
-
-QVariantList SetupWizardController::products() const
-{
-    return StorePresets::productVariants(m_products, StorePresets::ActiveReading::StrictTrue);
 }
 
 bool SetupWizardController::allProductsActive() const

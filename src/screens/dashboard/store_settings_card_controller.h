@@ -8,6 +8,8 @@
 
 #include "json_coercion.h"
 
+#include "record_list_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -24,7 +26,7 @@ class StoreSettingsCardController : public QObject
     Q_PROPERTY(double sliderValue READ sliderValue WRITE setSliderValue NOTIFY sliderValueChanged)
     Q_PROPERTY(QString sliderText READ sliderText NOTIFY sliderValueChanged)
     Q_PROPERTY(bool loadingProducts READ loadingProducts NOTIFY productsChanged)
-    Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+    Q_PROPERTY(RecordListModel *products READ products CONSTANT)
     Q_PROPERTY(bool openingPanel READ openingPanel NOTIFY openingPanelChanged)
     Q_PROPERTY(QVariantList currencies READ currencies CONSTANT)
 
@@ -36,7 +38,7 @@ public:
     void setSliderValue(double value);
     [[nodiscard]] QString sliderText() const;
     [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
-    [[nodiscard]] QVariantList products() const;
+    [[nodiscard]] RecordListModel *products() { return &m_productRows; }
     [[nodiscard]] bool openingPanel() const { return m_openingPanel; }
     [[nodiscard]] static QVariantList currencies();
 
@@ -76,4 +78,5 @@ private:
     bool m_loadingProducts = true;
     bool m_openingPanel = false;
     QList<Json> m_products;
+    RecordListModel m_productRows;
 };
