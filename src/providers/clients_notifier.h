@@ -11,17 +11,16 @@ struct ClientsState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
-    Q_PROPERTY(QVariantList clients READ clientList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(QString searchQuery MEMBER searchQuery CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<Client> clients;
     std::optional<QString> error;
     QString searchQuery;
 
-    [[nodiscard]] QVariantList clientList() const { return toVariantList(clients); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 

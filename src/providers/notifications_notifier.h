@@ -13,17 +13,16 @@ struct NotificationsState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
-    Q_PROPERTY(QVariantList notifications READ notificationList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(int unreadCount READ unreadCount CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<AppNotification> notifications;
     std::optional<QString> error;
 
     [[nodiscard]] int unreadCount() const;
-    [[nodiscard]] QVariantList notificationList() const { return toVariantList(notifications); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 

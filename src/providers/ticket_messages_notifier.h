@@ -17,7 +17,6 @@ struct TicketMessagesState
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
     Q_PROPERTY(qint64 ticketId MEMBER ticketId CONSTANT)
-    Q_PROPERTY(QVariantList messages READ messageList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(bool isSending MEMBER isSending CONSTANT)
 
@@ -25,12 +24,12 @@ public:
     LoadingStatus status = LoadingStatus::Initial;
     // The ticket asked for last (0 before any): what the rest of the state is about.
     qint64 ticketId = 0;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<TicketMessage> messages;
     std::optional<QString> error;
     // A reply to this ticket is on its way or waiting for the one before it.
     bool isSending = false;
 
-    [[nodiscard]] QVariantList messageList() const { return toVariantList(messages); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 
