@@ -19,12 +19,12 @@ Client client(qint64 id, const QString &name)
 }
 
 // "id:name" each: "1:Ann,2:Bob".
-QList<Client> clients(const QString &spec)
+QList<Client> clients(const QString &listed)
 {
     QList<Client> list;
-    if (spec.isEmpty())
+    if (listed.isEmpty())
         return list;
-    for (const QString &entry : spec.split(',')) {
+    for (const QString &entry : listed.split(',')) {
         const QStringList parts = entry.split(':');
         list.append(client(parts.at(0).toLongLong(), parts.value(1)));
     }

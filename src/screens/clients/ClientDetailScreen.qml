@@ -155,16 +155,22 @@ FocusScope {
                 }
             }
 
-            footer: AppText {
-                objectName: "noServices"
+            footer: Item {
                 width: ListView.view ? ListView.view.width : 0
-                height: visible ? implicitHeight + 24 : 0
-                visible: controller.services.count === 0
-                horizontalAlignment: Text.AlignHCenter
-                topPadding: 24
-                text: qsTr("No services")
-                color: AppTheme.secondaryGrey
-                font.pixelSize: 15
+                height: noServices.visible ? noServices.implicitHeight + 24 : 0
+
+                AppText {
+                    id: noServices
+
+                    objectName: "noServices"
+                    width: parent.width
+                    visible: controller.services.count === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    topPadding: 24
+                    text: qsTr("No services")
+                    color: AppTheme.secondaryGrey
+                    font.pixelSize: 15
+                }
             }
 
             delegate: StaggeredListItem {
