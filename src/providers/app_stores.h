@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class AppStores : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,23 @@ public:
     }
     [[nodiscard]] StoreSettingsNotifier *storeSettings() const { return m_container->read(storeSettingsProvider); }
     [[nodiscard]] WalletNotifier *wallet() const { return m_container->read(walletProvider); }
+
+    // Calls onChange now and at every change of the state of the store that
+    // `current` hands out, following the fresh store sign-out puts in its
+    // place, for as long as receiver lives.
+    template<typename Store, typename OnChange>
+    void watch(QObject *receiver, Store *(AppStores::*current)() const, void (AppStores::*replaced)(),
+               OnChange onChange)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        auto follow = [this, receiver, current, connection, onChange] {
+            QObject::disconnect(*connection);
+            *connection = connect((this->*current)(), &Notifier::stateChanged, receiver, onChange);
+            onChange();
+        };
+        connect(this, replaced, receiver, follow);
+        follow();
+    }
 
 signals:
     void clientsChanged();

@@ -42,15 +42,19 @@ void ClientDetailNotifier::setState(ClientDetailState state)
 
 QCoro::Task<> ClientDetailNotifier::load(qint64 clientId)
 {
-    setState({.status = LoadingStatus::Loading});
+    // Only the answer for the client asked for last is shown: an earlier
+    // opening that answers late changes nothing.
+    setState({.status = LoadingStatus::Loading, .clientId = clientId});
     co_await settle(
-        QPointer(this), fetchBoth(m_api.getClientDetail(clientId), m_api.getClientServices(clientId)),
-        [](ClientDetailNotifier &self, std::pair<Client, QList<Service>> detail) {
+        QPointer(this), requests().take(),
+        fetchBoth(m_api.getClientDetail(clientId), m_api.getClientServices(clientId)),
+        [clientId](ClientDetailNotifier &self, std::pair<Client, QList<Service>> detail) {
             self.setState({.status = LoadingStatus::Loaded,
+                           .clientId = clientId,
                            .client = std::move(detail.first),
                            .services = std::move(detail.second)});
         },
-        [](ClientDetailNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error});
+        [clientId](ClientDetailNotifier &self, const QString &error) {
+            self.setState({.status = LoadingStatus::Error, .clientId = clientId, .error = error});
         });
 }

@@ -11,18 +11,20 @@ struct ClientDetailState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
+    Q_PROPERTY(qint64 clientId MEMBER clientId CONSTANT)
     Q_PROPERTY(QVariant client READ clientValue CONSTANT)
-    Q_PROPERTY(QVariantList services READ serviceList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // The client asked for last: what the rest of the state is about.
+    qint64 clientId = 0;
     std::optional<Client> client;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<Service> services;
     std::optional<QString> error;
 
     [[nodiscard]] QVariant clientValue() const { return toVariant(client); }
-    [[nodiscard]] QVariantList serviceList() const { return toVariantList(services); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 

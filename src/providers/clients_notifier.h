@@ -11,17 +11,16 @@ struct ClientsState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
-    Q_PROPERTY(QVariantList clients READ clientList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(QString searchQuery MEMBER searchQuery CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<Client> clients;
     std::optional<QString> error;
     QString searchQuery;
 
-    [[nodiscard]] QVariantList clientList() const { return toVariantList(clients); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 
@@ -41,16 +40,10 @@ public:
 
 private:
     void setState(ClientsState state);
-    // The failure of the request numbered `request`, if it is still the newest.
-    void fail(quint64 request, const QString &error);
-    // Whether the request numbered `request` is still the newest one.
-    [[nodiscard]] bool isNewest(quint64 request) const { return request == m_newestRequest; }
+    void fail(const QString &error);
 
     ApiService m_api;
     ClientsState m_state;
-    // Every load, refresh and search gets the next number; only the answer
-    // to the newest one is kept, whatever order the answers arrive in.
-    quint64 m_newestRequest = 0;
     // The text of the newest load or search, answered or not: what a refresh
     // asks for, since a search still on its way is the text on screen.
     QString m_newestQuery;

@@ -21,7 +21,7 @@ QCoro::Task<> DashboardNotifier::load()
 QCoro::Task<> DashboardNotifier::refresh()
 {
     co_await settle(
-        QPointer(this), m_api.getDashboardData(),
+        QPointer(this), requests().take(), m_api.getDashboardData(),
         [](DashboardNotifier &self, DashboardData data) {
             self.setState({.status = LoadingStatus::Loaded, .data = std::move(data)});
         },

@@ -28,20 +28,20 @@ QCoro::Task<> NotificationsNotifier::load()
 
 QCoro::Task<> NotificationsNotifier::refresh()
 {
-    const quint64 request = ++m_lastRefresh;
-    m_refreshing.insert(request, {});
+    m_dismissedMeanwhile.emplace();
     co_await settle(
-        QPointer(this), m_api.getNotifications(),
-        [request](NotificationsNotifier &self, QList<AppNotification> notifications) {
+        QPointer(this), requests().take(), m_api.getNotifications(),
+        [](NotificationsNotifier &self, QList<AppNotification> notifications) {
             // A dismissal confirmed meanwhile stands: the answer must not bring it back.
-            const DismissedMeanwhile dismissed = self.m_refreshing.take(request);
+            const DismissedMeanwhile dismissed =
+                std::exchange(self.m_dismissedMeanwhile, std::nullopt).value_or(DismissedMeanwhile{});
             if (dismissed.all)
                 notifications.clear();
             notifications.removeIf([&dismissed](const auto &n) { return dismissed.ids.contains(n.id()); });
             self.setState({.status = LoadingStatus::Loaded, .notifications = std::move(notifications)});
         },
-        [request](NotificationsNotifier &self, const QString &error) {
-            self.m_refreshing.remove(request);
+        [](NotificationsNotifier &self, const QString &error) {
+            self.m_dismissedMeanwhile.reset();
             self.setState({.status = LoadingStatus::Error, .error = error});
         });
 }
@@ -51,8 +51,8 @@ QCoro::Task<> NotificationsNotifier::dismiss(qint64 notificationId)
     co_await settle(
         QPointer(this), m_api.dismissNotification(notificationId),
         [notificationId](NotificationsNotifier &self, bool) {
-            for (DismissedMeanwhile &dismissed : self.m_refreshing)
-                dismissed.ids.insert(notificationId);
+            if (self.m_dismissedMeanwhile)
+                self.m_dismissedMeanwhile->ids.insert(notificationId);
             QList<AppNotification> remaining = self.m_state.notifications;
             remaining.removeIf([notificationId](const auto &n) { return n.id() == notificationId; });
             self.setState({.status = LoadingStatus::Loaded, .notifications = std::move(remaining)});
@@ -65,8 +65,8 @@ QCoro::Task<> NotificationsNotifier::dismissAll()
     co_await settle(
         QPointer(this), m_api.dismissAllNotifications(),
         [](NotificationsNotifier &self, bool) {
-            for (DismissedMeanwhile &dismissed : self.m_refreshing)
-                dismissed.all = true;
+            if (self.m_dismissedMeanwhile)
+                self.m_dismissedMeanwhile->all = true;
             self.setState({.status = LoadingStatus::Loaded});
         },
         [](NotificationsNotifier &, const QString &) {});

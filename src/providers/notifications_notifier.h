@@ -7,24 +7,22 @@
 #include "notifier.h"
 #include "records_to_qml.h"
 
-#include <QHash>
 #include <QSet>
 
 struct NotificationsState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
-    Q_PROPERTY(QVariantList notifications READ notificationList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(int unreadCount READ unreadCount CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<AppNotification> notifications;
     std::optional<QString> error;
 
     [[nodiscard]] int unreadCount() const;
-    [[nodiscard]] QVariantList notificationList() const { return toVariantList(notifications); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 
@@ -45,8 +43,8 @@ public:
     QCoro::Task<> dismissAll();
 
 private:
-    // What was dismissed while one refresh was on its way: the portal may have
-    // read its list before the dismissal reached it.
+    // What was dismissed while the newest refresh was on its way: the portal
+    // may have read its list before the dismissal reached it.
     struct DismissedMeanwhile
     {
         QSet<qint64> ids;
@@ -57,7 +55,6 @@ private:
 
     ApiService m_api;
     NotificationsState m_state;
-    // By refresh number, the refreshes still on their way.
-    QHash<quint64, DismissedMeanwhile> m_refreshing;
-    quint64 m_lastRefresh = 0;
+    // Set while a refresh is on its way; an older one's answer is not used.
+    std::optional<DismissedMeanwhile> m_dismissedMeanwhile;
 };

@@ -1,19 +1,10 @@
 #pragma once
 
-// Lists of records as QML reads them.
+// Optional values as QML reads them: the value, or undefined.
 
-#include <QList>
-#include <QVariantList>
+#include <QVariant>
 
-template<typename Record>
-[[nodiscard]] QVariantList toVariantList(const QList<Record> &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const Record &record : records)
-        list.append(QVariant::fromValue(record));
-    return list;
-}
+#include <optional>
 
 template<typename T>
 [[nodiscard]] QVariant toVariant(const std::optional<T> &value)

@@ -20,59 +20,81 @@ QCoro::Task<> StoreSettingsNotifier::load()
 
 QCoro::Task<> StoreSettingsNotifier::refresh()
 {
-    // The saving flag belongs to a change still on its way: the card stays
-    // covered until that change has answered.
     co_await settle(
-        QPointer(this), m_api.getStoreSettings(),
+        QPointer(this), requests().take(), m_api.getStoreSettings(),
         [](StoreSettingsNotifier &self, StoreSettings settings) {
             self.setState(
-                {.status = LoadingStatus::Loaded, .settings = std::move(settings), .isSaving = self.m_state.isSaving});
+                {.status = LoadingStatus::Loaded, .settings = std::move(settings), .isSaving = self.m_saving > 0});
         },
         [](StoreSettingsNotifier &self, const QString &error) {
-            self.setState({.status = LoadingStatus::Error, .error = error, .isSaving = self.m_state.isSaving});
+            self.setState({.status = LoadingStatus::Error, .error = error, .isSaving = self.m_saving > 0});
         });
 }
 
-QCoro::Task<> StoreSettingsNotifier::save(QCoro::Task<StoreSettings> change)
+QCoro::Task<> StoreSettingsNotifier::save(QCoro::Task<StoreSettings> change, bool showsSaving)
 {
+    // Each change answers the settings read after it: an older answer (of a
+    // change or a refresh) arriving later changes nothing. A refused change
+    // leaves the portal as it was, so a refresh still on its way counts again.
+    const QPointer self(this);
+    const int saving = showsSaving ? 1 : 0;
+    m_saving += saving;
     co_await settle(
-        QPointer(this), std::move(change),
-        [](StoreSettingsNotifier &self, StoreSettings settings) {
-            self.setState({.status = LoadingStatus::Loaded, .settings = std::move(settings)});
+        self, requests().takeForChange(), std::move(change),
+        [saving](StoreSettingsNotifier &store, StoreSettings settings) {
+            store.setState({.status = LoadingStatus::Loaded,
+                            .settings = std::move(settings),
+                            .isSaving = store.m_saving > saving});
         },
-        [](StoreSettingsNotifier &self, const QString &error) {
+        [saving](StoreSettingsNotifier &store, const QString &error) {
             // Whatever settings are current now stay; only the error is added.
-            self.setState({.status = LoadingStatus::Loaded, .settings = self.m_state.settings, .error = error});
+            store.setState({.status = LoadingStatus::Loaded,
+                            .settings = store.m_state.settings,
+                            .error = error,
+                            .isSaving = store.m_saving > saving});
         });
+    if (!isLive(self))
+        co_return;
+    m_saving -= saving;
+    // The flag follows the changes still on their way, also when this
+    // change's answer came too late to be shown.
+    if (m_state.isSaving != (m_saving > 0)) {
+        StoreSettingsState next = m_state;
+        next.isSaving = m_saving > 0;
+        setState(std::move(next));
+    }
 }
 
 QCoro::Task<> StoreSettingsNotifier::toggleStorefront(bool enabled)
 {
     setState({.status = LoadingStatus::Loaded, .settings = m_state.settings, .isSaving = true});
-    co_await save(m_api.toggleStorefront(enabled));
+    co_await save(m_api.toggleStorefront(enabled), true);
 }
 
 QCoro::Task<> StoreSettingsNotifier::toggleSupportChat(bool enabled)
 {
     setState({.status = LoadingStatus::Loaded, .settings = m_state.settings, .isSaving = true});
-    co_await save(m_api.toggleSupportChat(enabled));
+    co_await save(m_api.toggleSupportChat(enabled), true);
 }
 
 QCoro::Task<> StoreSettingsNotifier::updateCurrency(QString code, QString symbol)
 {
     setState({.status = LoadingStatus::Loaded, .settings = m_state.settings, .isSaving = true});
-    co_await save(m_api.updateCurrency(code, symbol));
+    co_await save(m_api.updateCurrency(code, symbol), true);
 }
 
 QCoro::Task<> StoreSettingsNotifier::updateStoreName(QString name)
 {
     setState({.status = LoadingStatus::Loaded, .settings = m_state.settings, .isSaving = true});
-    co_await save(m_api.updateStoreName(name));
+    co_await save(m_api.updateStoreName(name), true);
 }
 
 QCoro::Task<> StoreSettingsNotifier::updateProfitMargin(qint64 margin)
 {
-    if (m_state.settings)
-        setState({.status = LoadingStatus::Loaded, .settings = m_state.settings->copyWith(margin)});
-    co_await save(m_api.updateProfitMargin(margin));
+    if (m_state.settings) {
+        setState({.status = LoadingStatus::Loaded,
+                  .settings = m_state.settings->copyWith(margin),
+                  .isSaving = m_saving > 0});
+    }
+    co_await save(m_api.updateProfitMargin(margin), false);
 }

@@ -47,8 +47,12 @@ public:
 
 private:
     void setState(StoreSettingsState state);
-    QCoro::Task<> save(QCoro::Task<StoreSettings> change);
+    // Shows the change as saving (or, for the margin, not) until it answers.
+    QCoro::Task<> save(QCoro::Task<StoreSettings> change, bool showsSaving);
 
     ApiService m_api;
     StoreSettingsState m_state;
+    // The changes other than the margin still on their way: the card stays
+    // covered until the last of them has answered.
+    int m_saving = 0;
 };

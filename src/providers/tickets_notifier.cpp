@@ -29,7 +29,7 @@ QCoro::Task<> TicketsNotifier::load()
 QCoro::Task<> TicketsNotifier::refresh()
 {
     co_await settle(
-        QPointer(this), m_api.getTickets(),
+        QPointer(this), requests().take(), m_api.getTickets(),
         [](TicketsNotifier &self, QList<Ticket> tickets) {
             self.setState({.status = LoadingStatus::Loaded, .tickets = std::move(tickets)});
         },

@@ -11,18 +11,17 @@ struct TicketsState
 {
     Q_GADGET
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
-    Q_PROPERTY(QVariantList tickets READ ticketList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(int adminReplyCount READ adminReplyCount CONSTANT)
 
 public:
     LoadingStatus status = LoadingStatus::Initial;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<Ticket> tickets;
     std::optional<QString> error;
 
     // Tickets waiting for the reseller: the staff answered last.
     [[nodiscard]] int adminReplyCount() const;
-    [[nodiscard]] QVariantList ticketList() const { return toVariantList(tickets); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
 };
 

@@ -40,7 +40,7 @@ QCoro::Task<> WalletNotifier::load()
 QCoro::Task<> WalletNotifier::refresh()
 {
     co_await settle(
-        QPointer(this), m_api.getWalletData(),
+        QPointer(this), requests().take(), m_api.getWalletData(),
         [](WalletNotifier &self, const Json &data) {
             try {
                 self.setState(loadFromData(data, self.m_state));

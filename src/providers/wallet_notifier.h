@@ -15,7 +15,6 @@ struct WalletState
     Q_PROPERTY(StateEnums::LoadingStatus status MEMBER status CONSTANT)
     Q_PROPERTY(double balance MEMBER balance CONSTANT)
     Q_PROPERTY(double profitBalance MEMBER profitBalance CONSTANT)
-    Q_PROPERTY(QVariantList transactions READ transactionList CONSTANT)
     Q_PROPERTY(QVariant error READ errorText CONSTANT)
     Q_PROPERTY(bool topping MEMBER topping CONSTANT)
     Q_PROPERTY(bool autoTopUpEnabled MEMBER autoTopUpEnabled CONSTANT)
@@ -26,6 +25,7 @@ public:
     LoadingStatus status = LoadingStatus::Initial;
     double balance = 0;
     double profitBalance = 0;
+    // Not a property: screens show it through a list model, a row at a time.
     QList<Transaction> transactions;
     std::optional<QString> error;
     // A top-up request of the wallet tab is running.
@@ -35,7 +35,6 @@ public:
     // None until a top-up reply has told it.
     std::optional<bool> isFirstTopUp;
 
-    [[nodiscard]] QVariantList transactionList() const { return toVariantList(transactions); }
     [[nodiscard]] QVariant errorText() const { return toVariant(error); }
     [[nodiscard]] QVariant isFirstTopUpValue() const { return toVariant(isFirstTopUp); }
 };

@@ -110,7 +110,7 @@ void TestStoreE2e::newAccountWalksTheWizard()
 
     // Products: every one on.
     QTRY_VERIFY_WITH_TIMEOUT(!wizard->loadingProducts(), 10'000);
-    QVERIFY(!wizard->products().isEmpty());
+    QVERIFY(wizard->products()->count() > 0);
     QTRY_VERIFY(s.visible(QStringLiteral("selectAllSwitch")));
     s.press(QStringLiteral("selectAllSwitch"));
     QVERIFY(wizard->allProductsActive());

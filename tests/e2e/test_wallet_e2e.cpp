@@ -12,6 +12,8 @@
 #include <QQuickItem>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -145,7 +147,11 @@ void TestWalletE2e::topUpThroughTheCheckoutPage()
     click(s.shell.view(), dialog->findChild<QQuickItem *>(QStringLiteral("refreshBalanceButton")));
     QTRY_COMPARE_WITH_TIMEOUT(s.balanceText(), QStringLiteral("$%1").arg(balance + 25, 0, 'f', 2), 10'000);
     QTRY_VERIFY(!s.shown(QStringLiteral("transactionTile")).isEmpty());
-    QQuickItem *newest = s.shown(QStringLiteral("transactionTile")).front();
+    // The top row: the new one is added above the rows kept, not made first.
+    const QList<QQuickItem *> tiles = s.shown(QStringLiteral("transactionTile"));
+    QQuickItem *newest = *std::min_element(tiles.cbegin(), tiles.cend(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF(0, 0)).y() < b->mapToScene(QPointF(0, 0)).y();
+    });
     QCOMPARE(newest->property("description").toString(), QStringLiteral("Wallet top-up (Visa ending 4242)"));
     QCOMPARE(newest->property("amountText").toString(), QStringLiteral("+$25.00"));
 }

@@ -163,8 +163,13 @@ void TestClientSort::longListSortedOffTheUiThreadRefreshesInPlace()
     QVERIFY(model);
     QSignalSpy updated(model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy answered(f.context->stores()->clients(), &Notifier::stateChanged);
+    QObject *controller = f.shell.findItem(QStringLiteral("clientsTab"))->property("controller").value<QObject *>();
     QTest::keyClick(f.shell.view(), Qt::Key_F5);
-    QTRY_COMPARE(updated.size(), 1);
+    QTRY_COMPARE(answered.size(), 1);
+    QTRY_VERIFY(!controller->property("sorting").toBool());
+    // The same clients: no row is told of a change, none is made anew.
+    QCOMPARE(updated.size(), 0);
     QCOMPARE(reset.size(), 0);
     QCOMPARE(f.portal.portal.requestsFor(kClients).size(), 2);
     QCOMPARE(list->property("contentY").toReal(), end);

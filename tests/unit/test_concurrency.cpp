@@ -1,5 +1,6 @@
 // Overlapping operations on the stores, with the order in which the portal's
-// answers arrive set by the test: a search typed while a refresh is out, a
+// answers arrive set by the test: every pair of crossing requests of every
+// store (the newest answer wins), a search typed while a refresh is out, a
 // dismissal or a reply while a list loads, a failed change during a settings
 // refresh, and an expired session that ends several requests at once.
 
@@ -10,11 +11,14 @@
 #include "state_recorder.h"
 #include "task_runner.h"
 
+#include <QEventLoop>
 #include <QHostAddress>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -74,6 +78,8 @@ public:
         const Link *link = find(hold);
         return link != nullptr && link->answered && !link->released;
     }
+    // Called whenever an answer has come on from the portal.
+    void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
     void release(int hold)
     {
         Link *link = find(hold);
@@ -133,6 +139,8 @@ private:
         }
         link.answer += link.portal->readAll();
         deliver(link);
+        if (m_changed)
+            m_changed();
     }
 
     void deliver(Link &link)
@@ -159,11 +167,24 @@ private:
     QList<std::pair<QString, int>> m_toHold;
     int m_lastHold = 0;
     std::vector<std::unique_ptr<Link>> m_links;
+    std::function<void()> m_changed;
 };
 
-[[nodiscard]] bool waitsAtGate(const AnswerGate &gate, int hold)
+// Runs the event loop until the held answer waits at the gate (at most a
+// few seconds), without the polling pauses of QTest::qWaitFor.
+[[nodiscard]] bool waitsAtGate(AnswerGate &gate, int hold)
 {
-    return QTest::qWaitFor([&] { return gate.isWaiting(hold); });
+    if (gate.isWaiting(hold))
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(5), &loop, &QEventLoop::quit);
+    gate.onChange([&gate, &loop, hold] {
+        if (gate.isWaiting(hold))
+            loop.quit();
+    });
+    loop.exec();
+    gate.onChange({});
+    return gate.isWaiting(hold);
 }
 
 // The fixture's settings and vault, with the portal reached through the gate.
@@ -222,13 +243,267 @@ QStringList textsOf(const QList<TicketMessage> &messages)
     return texts;
 }
 
+// The crossing table: for every store, the requests whose answers replace
+// what it shows, started two at a time.
+
+// One request of a crossing, and which of its portal actions the gate holds.
+struct Crossing
+{
+    QString name;
+    QStringList held;
+    std::function<QCoro::Task<>(Notifier &)> start;
+    // A change of the store settings: when the portal refuses it, its data
+    // did not move, and a request before it still on its way counts again.
+    bool change = false;
+};
+
+// What a user sees of a store, apart from its busy flags: the status and the
+// labels of the data, or the error.
+struct Shown
+{
+    QString data;
+    bool busy = false;
+};
+
+// A store in the table: every action it uses answers with data that carries
+// a label (its data action fails with "<label> failed" when told), and it is
+// brought to a first state labelled "base" before the crossing.
+struct StoreCase
+{
+    QString name;
+    std::function<Notifier *(PortalEnvironmentPtr)> make;
+    std::function<void(FakePortal &, const QString &label, bool ok)> script;
+    std::function<QCoro::Task<>(Notifier &)> prepare;
+    std::function<Shown(Notifier &)> shown;
+    QList<Crossing> requests;
+};
+
+QString statusText(LoadingStatus status)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<LoadingStatus>().valueToKey(static_cast<int>(status)));
+}
+
+// "Loaded: a,b", or "Error: <text>".
+template<typename State, typename Labels>
+QString shownOf(const State &state, Labels labels)
+{
+    if (state.error && state.status != LoadingStatus::Loaded)
+        return statusText(state.status) + QStringLiteral(": ") + *state.error;
+    return statusText(state.status) + QStringLiteral(": ") + labels(state);
+}
+
+template<typename Store>
+Store &as(Notifier &store)
+{
+    return static_cast<Store &>(store);
+}
+
+template<typename Store>
+std::function<Notifier *(PortalEnvironmentPtr)> maker()
+{
+    return [](PortalEnvironmentPtr environment) { return new Store(std::move(environment)); };
+}
+
+FakeReply labelled(const QByteArray &json, const QString &label, bool ok)
+{
+    return ok ? FakeReply::success(QByteArray(json).replace("LABEL", label.toUtf8()))
+              : FakeReply::failure(label + QStringLiteral(" failed"));
+}
+
+const QString kDetail = QStringLiteral("halvane_mobile_client_detail");
+const QString kCreate = QStringLiteral("halvane_mobile_create_ticket");
+const QString kClose = QStringLiteral("halvane_mobile_close_ticket");
+const QString kStorefront = QStringLiteral("halvane_mobile_toggle_storefront");
+const QString kMargin = QStringLiteral("halvane_mobile_update_profit_margin");
+
+StoreCase clientsCase()
+{
+    return {"clients", maker<ClientsNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kClients, labelled(R"({"clients": [{"id": 1, "name": "LABEL"}]})", label, ok));
+            },
+            [](Notifier &store) { return as<ClientsNotifier>(store).search("ann"); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<ClientsNotifier>(store).state(),
+                                     [](const ClientsState &state) { return namesOf(state.clients).join(','); })};
+            },
+            {{"load", {kClients}, [](Notifier &store) { return as<ClientsNotifier>(store).load(); }},
+             {"refresh", {kClients}, [](Notifier &store) { return as<ClientsNotifier>(store).refresh(); }},
+             {"search", {kClients}, [](Notifier &store) { return as<ClientsNotifier>(store).search("bob"); }}}};
+}
+
+StoreCase clientDetailCase()
+{
+    return {"client detail", maker<ClientDetailNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kDetail, labelled(R"({"client": {"id": 5, "name": "LABEL"}, "services": []})",
+                                            label, ok));
+            },
+            [](Notifier &store) { return as<ClientDetailNotifier>(store).load(4); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<ClientDetailNotifier>(store).state(), [](const ClientDetailState &state) {
+                    return state.client ? state.client->name() : QString();
+                })};
+            },
+            {{"open client 5", {kDetail, kDetail},
+              [](Notifier &store) { return as<ClientDetailNotifier>(store).load(5); }},
+             {"open client 6", {kDetail, kDetail},
+              [](Notifier &store) { return as<ClientDetailNotifier>(store).load(6); }}}};
+}
+
+StoreCase dashboardCase()
+{
+    return {"dashboard", maker<DashboardNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kSettings, labelled(R"({"name": "LABEL"})", label, ok));
+            },
+            [](Notifier &store) { return as<DashboardNotifier>(store).load(); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<DashboardNotifier>(store).state(), [](const DashboardState &state) {
+                    return state.data ? state.data->userName() : QString();
+                })};
+            },
+            {{"load", {kSettings}, [](Notifier &store) { return as<DashboardNotifier>(store).load(); }},
+             {"refresh", {kSettings}, [](Notifier &store) { return as<DashboardNotifier>(store).refresh(); }}}};
+}
+
+StoreCase notificationsCase()
+{
+    return {"notifications", maker<NotificationsNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kNotifications, labelled(R"({"notifications": [{"id": 1, "title": "LABEL"}]})",
+                                                   label, ok));
+            },
+            [](Notifier &store) { return as<NotificationsNotifier>(store).load(); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<NotificationsNotifier>(store).state(), [](const NotificationsState &state) {
+                    return state.notifications.isEmpty() ? QString() : state.notifications.front().title();
+                })};
+            },
+            {{"load", {kNotifications}, [](Notifier &store) { return as<NotificationsNotifier>(store).load(); }},
+             {"refresh", {kNotifications},
+              [](Notifier &store) { return as<NotificationsNotifier>(store).refresh(); }}}};
+}
+
+StoreCase ticketsCase()
+{
+    return {"tickets", maker<TicketsNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kTickets, labelled(R"({"tickets": [{"id": 1, "subject": "LABEL"}]})", label, ok));
+                portal.on(kCreate, FakeReply::success(R"({"ticket": {"id": 2}})"));
+                portal.on(kClose, FakeReply::success());
+            },
+            [](Notifier &store) { return as<TicketsNotifier>(store).load(); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<TicketsNotifier>(store).state(), [](const TicketsState &state) {
+                    return state.tickets.isEmpty() ? QString() : state.tickets.front().subject();
+                })};
+            },
+            {{"load", {kTickets}, [](Notifier &store) { return as<TicketsNotifier>(store).load(); }},
+             {"refresh", {kTickets}, [](Notifier &store) { return as<TicketsNotifier>(store).refresh(); }},
+             {"create", {kTickets},
+              [](Notifier &store) -> QCoro::Task<> {
+                  co_await as<TicketsNotifier>(store).createTicket("Subject", "Message");
+              }},
+             {"close", {kTickets},
+              [](Notifier &store) { return as<TicketsNotifier>(store).closeTicket(1); }}}};
+}
+
+StoreCase ticketMessagesCase()
+{
+    return {"ticket messages", maker<TicketMessagesNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kMessages, labelled(R"({"messages": [{"message": "LABEL"}]})", label, ok));
+                portal.on(kReply, labelled(R"({"message": {"message": "reply LABEL"}})", label, ok));
+            },
+            [](Notifier &store) { return as<TicketMessagesNotifier>(store).load(6); },
+            [](Notifier &store) {
+                const TicketMessagesState &state = as<TicketMessagesNotifier>(store).state();
+                return Shown{shownOf(state,
+                                     [](const TicketMessagesState &shown) {
+                                         return textsOf(shown.messages).join(',');
+                                     }),
+                             state.isSending};
+            },
+            // The reply is to the ticket shown first, which both
+            // openings leave: its echo must join no other ticket.
+            {{"open ticket 7", {kMessages},
+              [](Notifier &store) { return as<TicketMessagesNotifier>(store).load(7); }},
+             {"open ticket 8", {kMessages},
+              [](Notifier &store) { return as<TicketMessagesNotifier>(store).load(8); }},
+             {"reply to ticket 6", {kReply},
+              [](Notifier &store) -> QCoro::Task<> {
+                  co_await as<TicketMessagesNotifier>(store).sendReply(6, "reply");
+              }}}};
+}
+
+StoreCase storeSettingsCase()
+{
+    return {"store settings", maker<StoreSettingsNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kSettings, labelled(R"({"portal_name": "LABEL", "profit_margin": 20})", label, ok));
+                portal.on(kStorefront, FakeReply::success());
+                portal.on(kMargin, FakeReply::success());
+            },
+            [](Notifier &store) { return as<StoreSettingsNotifier>(store).load(); },
+            [](Notifier &store) {
+                const StoreSettingsState &state = as<StoreSettingsNotifier>(store).state();
+                return Shown{shownOf(state,
+                                     [](const StoreSettingsState &shown) {
+                                         return shown.settings ? shown.settings->storeName() : QString();
+                                     }),
+                             state.isSaving};
+            },
+            {{"load", {kSettings}, [](Notifier &store) { return as<StoreSettingsNotifier>(store).load(); }},
+             {"refresh", {kSettings},
+              [](Notifier &store) { return as<StoreSettingsNotifier>(store).refresh(); }},
+             {"storefront switch", {kSettings},
+              [](Notifier &store) { return as<StoreSettingsNotifier>(store).toggleStorefront(true); }, true},
+             {"margin", {kSettings},
+              [](Notifier &store) { return as<StoreSettingsNotifier>(store).updateProfitMargin(35); }, true}}};
+}
+
+StoreCase walletCase()
+{
+    return {"wallet", maker<WalletNotifier>(),
+            [](FakePortal &portal, const QString &label, bool ok) {
+                portal.on(kWallet, labelled(R"({"transactions": [{"description": "LABEL"}]})", label, ok));
+            },
+            [](Notifier &store) { return as<WalletNotifier>(store).load(); },
+            [](Notifier &store) {
+                return Shown{shownOf(as<WalletNotifier>(store).state(), [](const WalletState &state) {
+                    return state.transactions.isEmpty() ? QString() : state.transactions.front().description();
+                })};
+            },
+            {{"load", {kWallet}, [](Notifier &store) { return as<WalletNotifier>(store).load(); }},
+             {"refresh", {kWallet}, [](Notifier &store) { return as<WalletNotifier>(store).refresh(); }}}};
+}
+
+QList<StoreCase> storeCases()
+{
+    return {clientsCase(), clientDetailCase(), dashboardCase(),     notificationsCase(),
+            ticketsCase(), ticketMessagesCase(), storeSettingsCase(), walletCase()};
+}
+
+// How the two answers come back.
+enum class Arrival {
+    NewerFirst,           // the older answers last, and is kept out
+    NewerFirstOlderFails, // the same with a failure
+    NewerFailsFirst,      // the newer fails; the older answers last
+    OlderFirst,           // the older answers while the newer is on its way
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Arrival)
 
 class TestConcurrency : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void newestAnswerWins_data();
+    void newestAnswerWins();
     void clientsShowTheAnswerForTheNewestText_data();
     void clientsShowTheAnswerForTheNewestText();
     void dismissalSurvivesARefreshInFlight_data();
@@ -241,6 +516,106 @@ private slots:
     void expiredSessionEndsEveryRequestInFlight();
     void expiredSessionShowsOneLoginScreen();
 };
+
+void TestConcurrency::newestAnswerWins_data()
+{
+    QTest::addColumn<int>("store");
+    QTest::addColumn<int>("older");
+    QTest::addColumn<int>("newer");
+    QTest::addColumn<Arrival>("arrival");
+    const QList<StoreCase> cases = storeCases();
+    const QList<std::pair<Arrival, const char *>> arrivals{
+        {Arrival::NewerFirst, "newer answers first"},
+        {Arrival::NewerFirstOlderFails, "newer answers first, older fails"},
+        {Arrival::NewerFailsFirst, "newer fails first"},
+        {Arrival::OlderFirst, "older answers first"},
+    };
+    for (int store = 0; store < cases.size(); ++store) {
+        const QList<Crossing> &requests = cases.at(store).requests;
+        for (int older = 0; older < requests.size(); ++older) {
+            for (int newer = 0; newer < requests.size(); ++newer) {
+                // A reply adds to the conversation rather than replacing it:
+                // it crosses only as the older request.
+                if (requests.at(newer).name.startsWith(QLatin1String("reply")))
+                    continue;
+                for (const auto &[arrival, name] : arrivals) {
+                    QTest::addRow("%s: %s, then %s; %s", qPrintable(cases.at(store).name),
+                                  qPrintable(requests.at(older).name), qPrintable(requests.at(newer).name), name)
+                        << store << older << newer << arrival;
+                }
+            }
+        }
+    }
+}
+
+// Two requests of one store cross: the user asked again (another search,
+// another client, F5 after a change) before the first answer came. Whatever
+// order the answers come in, the store ends as the newer request answered,
+// and an older answer, success or failure, changes nothing of what it shows
+// (its busy flags follow the requests still on their way). The one exception
+// is a store change the portal refused: the portal's data did not move, so
+// the request before it still counts.
+void TestConcurrency::newestAnswerWins()
+{
+    QFETCH(int, store);
+    QFETCH(int, older);
+    QFETCH(int, newer);
+    QFETCH(Arrival, arrival);
+    const StoreCase subject = storeCases().at(store);
+    const Crossing &olderRequest = subject.requests.at(older);
+    const Crossing &newerRequest = subject.requests.at(newer);
+    GatedPortal f;
+    std::unique_ptr<Notifier> owned(subject.make(f.environment));
+    Notifier &notifier = *owned;
+    subject.script(f.portal(), QStringLiteral("base"), true);
+    QVERIFY(runTask(subject.prepare(notifier)).ok());
+
+    // Each request is answered by what the portal was told while it was sent.
+    struct Sent
+    {
+        QList<int> holds;
+        QCoro::Task<> task;
+        bool waiting = true;
+    };
+    const auto send = [&f, &subject, &notifier](const Crossing &request, const QString &label, bool ok) {
+        subject.script(f.portal(), label, ok);
+        QList<int> holds;
+        for (const QString &action : request.held)
+            holds.append(f.gate.hold(action));
+        Sent sent{holds, request.start(notifier)};
+        for (const int hold : holds)
+            sent.waiting = sent.waiting && waitsAtGate(f.gate, hold);
+        return sent;
+    };
+    Sent first = send(olderRequest, QStringLiteral("old"), arrival != Arrival::NewerFirstOlderFails);
+    QVERIFY2(first.waiting, qPrintable(olderRequest.name));
+    Sent second = send(newerRequest, QStringLiteral("new"), arrival != Arrival::NewerFailsFirst);
+    QVERIFY2(second.waiting, qPrintable(newerRequest.name));
+    const auto release = [&f](Sent &sent) {
+        for (const int hold : sent.holds)
+            f.gate.release(hold);
+        QVERIFY(runTask(std::move(sent.task)).finished);
+    };
+
+    const bool refusedChange = arrival == Arrival::NewerFailsFirst && newerRequest.change;
+    if (arrival == Arrival::OlderFirst) {
+        const QString before = subject.shown(notifier).data;
+        release(first);
+        QCOMPARE(subject.shown(notifier).data, before);
+        release(second);
+    } else {
+        release(second);
+        const QString newest = subject.shown(notifier).data;
+        release(first);
+        if (!refusedChange)
+            QCOMPARE(subject.shown(notifier).data, newest);
+    }
+    const QString expected = arrival != Arrival::NewerFailsFirst ? QStringLiteral("Loaded: new")
+                             : refusedChange                      ? QStringLiteral("Loaded: old")
+                                                                  : QStringLiteral("Error: new failed");
+    QCOMPARE(subject.shown(notifier).data, expected);
+    QVERIFY2(!subject.shown(notifier).busy, "a busy flag outlived the requests on their way");
+}
 
 void TestConcurrency::clientsShowTheAnswerForTheNewestText_data()
 {
@@ -405,12 +780,14 @@ void TestConcurrency::failedChangeDuringASettingsRefresh_data()
 }
 
 // A settings refresh is out when a change (the storefront switch, or the
-// margin, which shows its new value at once) fails. Either way the portal's
-// refreshed values are what stays: the failed change is not applied over
-// them. The failure's text stays only if it came last; a refresh answered
-// after it is the portal's newer word and clears it, as any successful
-// refresh does. While the storefront change still runs, the card stays
-// covered, also after the refresh has answered.
+// margin, which shows its new value at once) is sent and fails. A change the
+// portal refused moved nothing there, so if it fails first, the refresh still
+// counts and its values stay (it clears the error, as any successful refresh
+// does). If the refresh answers first, the change on its way is the newer
+// request and the refresh's answer changes nothing; the failure then leaves
+// the settings as they were shown, with the margin typed (as a failed margin
+// change does) and the error. While the storefront change still runs, the
+// card stays covered, also after the refresh has answered.
 void TestConcurrency::failedChangeDuringASettingsRefresh()
 {
     QFETCH(bool, margin);
@@ -420,8 +797,7 @@ void TestConcurrency::failedChangeDuringASettingsRefresh()
     f.portal().next(FakeReply::success(R"({"portal_name": "Old", "profit_margin": 20, "storefront_active": false})"));
     runTask(store.load());
 
-    const QString change = margin ? QStringLiteral("halvane_mobile_update_profit_margin")
-                                  : QStringLiteral("halvane_mobile_toggle_storefront");
+    const QString change = margin ? kMargin : kStorefront;
     f.portal().on(kSettings, FakeReply::success(R"({"portal_name": "Fresh", "profit_margin": 25})"));
     f.portal().on(change, FakeReply::failure("Change refused"));
     const int refreshHold = f.gate.hold(kSettings);
@@ -436,16 +812,19 @@ void TestConcurrency::failedChangeDuringASettingsRefresh()
         QCOMPARE(store.state().error, QStringLiteral("Change refused"));
         QVERIFY(answer(f.gate, refreshHold, refresh).ok());
         QCOMPARE(store.state().error, std::nullopt);
+        QCOMPARE(store.state().settings->storeName(), QStringLiteral("Fresh"));
+        QCOMPARE(store.state().settings->profitMargin(), qint64(25));
     } else {
         QVERIFY(answer(f.gate, refreshHold, refresh).ok());
         QCOMPARE(store.state().isSaving, !margin);
+        QCOMPARE(store.state().settings->storeName(), QStringLiteral("Old"));
         QVERIFY(answer(f.gate, changeHold, changing).ok());
         QCOMPARE(store.state().error, QStringLiteral("Change refused"));
+        QCOMPARE(store.state().settings->storeName(), QStringLiteral("Old"));
+        QCOMPARE(store.state().settings->profitMargin(), qint64(margin ? 35 : 20));
     }
     QCOMPARE(store.state().status, kLoaded);
     QVERIFY(!store.state().isSaving);
-    QCOMPARE(store.state().settings->storeName(), QStringLiteral("Fresh"));
-    QCOMPARE(store.state().settings->profitMargin(), qint64(25));
     QVERIFY(!store.state().settings->storefrontActive());
 }
 

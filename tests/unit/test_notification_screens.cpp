@@ -8,6 +8,7 @@
 #include "shell_fixture.h"
 #include "task_runner.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void sheetDismissesByKeyAndClearsAll();
     void sheetWhenEmptyAndItsDragLimits();
     void refusedDismissKeepsTheTile();
+    void refreshKeepsPlaceFocusAndASwipe();
     void toastClicksSelectTheirTab();
     void signOutEndsThePollOfItsSession();
     void updateDialogOffersTheDownload_data();
@@ -263,6 +265,55 @@ void TestNotificationScreens::refusedDismissKeepsTheTile()
     QCOMPARE(f.held(), 2);
     QCOMPARE(list->property("count").toInt(), 2);
     QVERIFY(!f.context->messages()->shown());
+}
+
+// The home screen refreshes the notifications every 60 seconds. A refresh
+// that brings a new notification on top and marks one read, while the user
+// has scrolled, moved the keyboard to a row and is swiping a tile, keeps all
+// three: the rows stay, the new one is added above them, the read one
+// changes in place.
+void TestNotificationScreens::refreshKeepsPlaceFocusAndASwipe()
+{
+    BellFixture f(notificationsReply(30, 30));
+    QVERIFY(f.openSignedIn());
+    QTRY_COMPARE(f.held(), 30);
+    QObject *sheet = f.openSheet();
+    QVERIFY(sheet);
+    auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("notificationList"));
+    QTRY_VERIFY(list->hasActiveFocus());
+    for (int step = 0; step < 12; ++step)
+        QTest::keyClick(f.shell.view(), Qt::Key_Down);
+    QTRY_COMPARE(list->property("currentIndex").toInt(), 12);
+    const QPointer<QQuickItem> row = list->property("currentItem").value<QQuickItem *>();
+    QTRY_VERIFY(row && row->hasActiveFocus());
+    // The list scrolls after the keyboard; wait until it has.
+    QTRY_VERIFY(list->property("contentY").toReal() > 0);
+    QVERIFY(waitUntilAtRest(row));
+    const QPointF place = row->mapToScene(QPointF(0, 0));
+
+    // Half a swipe to the left, held.
+    const QPoint start = row->mapToScene(QPointF(row->width() - 20, row->height() / 2)).toPoint();
+    QTest::mousePress(f.shell.view(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(f.shell.view(), start - QPoint(step * int(row->width() / 20), 0), 5);
+    auto *swipe = row->property("swipe").value<QObject *>();
+    QTRY_VERIFY(swipe->property("position").toReal() < 0);
+    const qreal swiped = swipe->property("position").toReal();
+
+    // The last one is read now, and a new one comes on top.
+    QByteArray fresh = notificationsReply(30, 29);
+    fresh.replace(R"({"notifications": [)", R"({"notifications": [{"id": 99, "title": "New sale"},)");
+    f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"), FakeReply::success(fresh));
+    QVERIFY(runTask(f.context->stores()->notifications()->refresh()).ok());
+    QCOMPARE(f.held(), 31);
+    QTRY_COMPARE(list->property("count").toInt(), 31);
+    QVERIFY2(row, "the row was made anew");
+    QCOMPARE(list->property("currentItem").value<QQuickItem *>(), row.data());
+    QVERIFY(row->hasActiveFocus());
+    QCOMPARE(row->mapToScene(QPointF(0, 0)), place);
+    QCOMPARE(swipe->property("position").toReal(), swiped);
+    QTest::mouseMove(f.shell.view(), start, 5);
+    QTest::mouseRelease(f.shell.view(), Qt::LeftButton, {}, start);
 }
 
 // Each toast a click selects its type's tab on the home screen; a type

@@ -5,6 +5,7 @@
 #include "clients_notifier.h"
 #include "shell_fixture.h"
 #include "switcher_index.h"
+#include "task_runner.h"
 #include "tickets_notifier.h"
 
 #include <QAccessible>
@@ -69,6 +70,7 @@ private slots:
     void finds();
     void longListKeepsTheLimitAndLeadingMatchesFirst();
     void keyboardFlowInTheWindow();
+    void highlightStaysWhenTheStoresChange();
 };
 
 void TestQuickSwitcher::finds_data()
@@ -195,6 +197,60 @@ void TestQuickSwitcher::keyboardFlowInTheWindow()
     QTRY_VERIFY(!switcher->property("visible").toBool());
     QCOMPARE(f.shell.screenName(), QStringLiteral("homeScreen"));
     QCOMPARE(f.shell.depth(), 1);
+}
+
+// The user has moved the highlight with the arrows when the stores change
+// underneath (a search on the Clients tab, the ticket list's refresh): the
+// highlight stays on the client it was on, wherever that row now is, and
+// Enter opens that client. New text goes back to the first row.
+void TestQuickSwitcher::highlightStaysWhenTheStoresChange()
+{
+    ShellFixture f;
+    f.portal.portal.on(kClients,
+                       FakeReply::success(R"({"clients": [)" + clientJson(42, "Anna Berg") + ','
+                                          + clientJson(43, "Annie") + ',' + clientJson(44, "Annabel") + "]}"));
+    f.portal.portal.on(kTickets, FakeReply::success(R"({"tickets": [)" + ticketJson(7, "Anna's invoice") + "]}"));
+    QVERIFY(f.openSignedIn());
+    ClientsNotifier *clients = f.context->stores()->clients();
+    QTRY_COMPARE(clients->state().clients.size(), 3);
+    QTRY_COMPARE(f.context->stores()->tickets()->state().tickets.size(), 1);
+
+    QQuickView *view = f.shell.view();
+    QObject *switcher = f.shell.screen()->property("switcher").value<QObject *>();
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(switcher->property("opened").toBool());
+    typeText(view, QStringLiteral("ann"));
+    auto *results = switcher->property("results").value<QQuickItem *>();
+    QTRY_COMPARE(results->property("count").toInt(), 4);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(results->property("currentIndex").toInt(), 2);
+
+    // A client comes in ahead of the others, and the ticket list refreshes.
+    f.portal.portal.on(kClients, FakeReply::success(R"({"clients": [)" + clientJson(41, "Anny") + ','
+                                                    + clientJson(42, "Anna Berg") + ',' + clientJson(43, "Annie")
+                                                    + ',' + clientJson(44, "Annabel") + "]}"));
+    QVERIFY(runTask(clients->refresh()).ok());
+    QVERIFY(runTask(f.context->stores()->tickets()->refresh()).ok());
+    QTRY_COMPARE(results->property("count").toInt(), 5);
+    QTRY_COMPARE(results->property("currentIndex").toInt(), 3);
+    QCOMPARE(accessibleName(results->property("currentItem").value<QQuickItem *>()),
+             QStringLiteral("Client Annabel, c44@example.com"));
+
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("clientDetailScreen")));
+    QCOMPARE(f.shell.find("appBarTitle")->property("text").toString(), QStringLiteral("Annabel"));
+
+    // Back home, new text starts at the first row.
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(switcher->property("opened").toBool());
+    typeText(view, QStringLiteral("an"));
+    QTRY_COMPARE(results->property("count").toInt(), 5);
+    QTest::keyClick(view, Qt::Key_Down);
+    typeText(view, QStringLiteral("n"));
+    QCOMPARE(results->property("currentIndex").toInt(), 0);
 }
 
 QTEST_MAIN(TestQuickSwitcher)

@@ -30,7 +30,7 @@ private slots:
     void toggleWithoutSettingsSavesThenShowsFreshOnes();
     void failedChangeKeepsSettingsAndShowsError();
     void marginIsOptimistic();
-    void overlappingMarginsLastAnswerWins();
+    void overlappingMarginsTheNewestChangeWins();
     void walletData_data();
     void walletData();
     void walletLoadAndRefreshKeepOrResetFlags();
@@ -109,7 +109,9 @@ void TestSettingsWalletStores::marginIsOptimistic()
     QCOMPARE(f.portal.requests().back().action(), QStringLiteral("halvane_mobile_dashboard"));
 }
 
-void TestSettingsWalletStores::overlappingMarginsLastAnswerWins()
+// Two quick margin changes: the settings read after the first one answers
+// last, but the second change is the newer word and stays.
+void TestSettingsWalletStores::overlappingMarginsTheNewestChangeWins()
 {
     PortalFixture f;
     f.signIn();
@@ -127,7 +129,7 @@ void TestSettingsWalletStores::overlappingMarginsLastAnswerWins()
     QCOMPARE(store.state().settings->profitMargin(), 45);
     QVERIFY(runTask(std::move(second)).ok());
     QVERIFY(runTask(std::move(first)).ok());
-    QCOMPARE(store.state().settings->profitMargin(), 30);
+    QCOMPARE(store.state().settings->profitMargin(), 45);
 }
 
 // Each row: the wallet data, then balance, profit, auto top-up, threshold, transactions.

@@ -15,6 +15,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -69,6 +70,7 @@ private slots:
     void answerAfterCloseChangesNothing();
     void portalColoursAreSentBackUnchanged();
     void productSwitches();
+    void productSwitchKeepsTheKeyboard();
     void finishing_data();
     void finishing();
 
@@ -354,7 +356,7 @@ void TestSetupWizard::productSwitches()
     QVERIFY(wizard.loadingProducts());
     wizard.start();
     QTRY_VERIFY(!wizard.loadingProducts());
-    QCOMPARE(wizard.products().size(), 3);
+    QCOMPARE(wizard.products()->count(), 3);
     // Only JSON true counts here.
     QVERIFY(!wizard.allProductsActive());
 
@@ -373,9 +375,45 @@ void TestSetupWizard::productSwitches()
     QTest::qWait(30);
     // Failures are ignored: no message, no rollback.
     QVERIFY(!f.messages()->shown());
-    QVERIFY(!wizard.products().at(0).toMap().value("active").toBool());
+    QVERIFY(!wizard.products()->at(0).toMap().value("active").toBool());
     wizard.nextFromProducts();
     QCOMPARE(wizard.currentStep(), 3);
+}
+
+// The wizard opened on its Products step: Space on a product's switch and
+// on "Select All" turns them, and each time the same switch keeps the
+// keyboard (the rows change in place, they are not made anew).
+void TestSetupWizard::productSwitchKeepsTheKeyboard()
+{
+    ShellFixture f;
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": false,
+        "steps": {"store_name": true, "color_scheme": true, "products_selected": false}})"));
+    f.portal.portal.on(kDashboard, kSettingsReply);
+    f.portal.portal.on(kProducts, FakeReply::success(kThreeProducts));
+    f.portal.portal.on(kToggle, FakeReply::success());
+    QVERIFY(f.openSignedIn());
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("setupWizardScreen")));
+    QPointer<QQuickItem> vpn;
+    QTRY_VERIFY((vpn = f.shell.findItem(QStringLiteral("wizardProduct_vpn"))) != nullptr && vpn->isVisible());
+    QVERIFY(vpn->property("checked").toBool());
+    vpn->forceActiveFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(f.shell.view(), Qt::Key_Space);
+    QTRY_COMPARE(f.portal.portal.requestsFor(kToggle).size(), 1);
+    QCOMPARE(f.portal.portal.requestsFor(kToggle).front().field("is_active"), QStringLiteral("0"));
+    QVERIFY2(vpn, "the switch was made anew");
+    QVERIFY(!vpn->property("checked").toBool());
+    QCOMPARE(f.shell.findItem(QStringLiteral("wizardProduct_vpn")), vpn.data());
+    QVERIFY(vpn->hasActiveFocus());
+
+    // "Select All" turns every one on, and keeps the keyboard too.
+    QQuickItem *all = f.shell.findItem(QStringLiteral("selectAllSwitch"));
+    all->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.shell.view(), Qt::Key_Space);
+    QTRY_COMPARE(f.portal.portal.requestsFor(kToggle).size(), 4);
+    QVERIFY(vpn && vpn->property("checked").toBool());
+    QVERIFY(f.shell.findItem(QStringLiteral("wizardProduct_crm"))->property("checked").toBool());
+    QVERIFY(all->hasActiveFocus());
 }
 
 void TestSetupWizard::finishing_data()

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -87,6 +88,8 @@ private slots:
 
     void storeCardOnScreen();
     void marginSliderMovesOnlyByHand();
+    void productSwitchKeepsTheKeyboard_data();
+    void productSwitchKeepsTheKeyboard();
 };
 
 void TestStoreCards::hexColour_data()
@@ -203,13 +206,13 @@ void TestStoreCards::productSwitchRollsBackOnFailure()
     StoreSettingsCardController card;
     card.start();
     QTRY_VERIFY(!card.loadingProducts());
-    QCOMPARE(card.products().front().toMap().value("name").toString(), QStringLiteral("vpn"));
+    QCOMPARE(card.products()->at(0).toMap().value("name").toString(), QStringLiteral("vpn"));
 
     card.toggleProduct(0, true);
     // At once, before the portal answers.
-    QVERIFY(card.products().front().toMap().value("active").toBool());
+    QVERIFY(card.products()->at(0).toMap().value("active").toBool());
     QTRY_COMPARE(f.fake().repliesSent(), 2);
-    QTRY_COMPARE(card.products().front().toMap().value("active").toBool(), active);
+    QTRY_COMPARE(card.products()->at(0).toMap().value("active").toBool(), active);
     QCOMPARE(f.sent(kToggle).front().field("product_key"), QStringLiteral("vpn"));
     QCOMPARE(f.messages()->text(), message);
 }
@@ -658,6 +661,47 @@ void TestStoreCards::marginSliderMovesOnlyByHand()
     static_cast<void>(store->refresh());
     QTRY_COMPARE(marginText->property("text").toString(), QStringLiteral("80%"));
     QCOMPARE(slider->property("value").toDouble(), 80.0);
+}
+
+void TestStoreCards::productSwitchKeepsTheKeyboard_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("saved") << FakeReply::success() << true;
+    QTest::newRow("refused: rolled back") << FakeReply::failure("Product retired") << false;
+}
+
+// Space on a product's switch in the real card: the switch turns at once,
+// the portal is told, and through its answer (and a rollback when refused)
+// the same switch keeps the keyboard, so the next key goes where the user is.
+void TestStoreCards::productSwitchKeepsTheKeyboard()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(bool, active);
+    ShellFixture f;
+    f.portal.portal.on(kSetup, FakeReply::success(R"({"onboarding_complete": true})"));
+    f.portal.portal.on(kDashboard, FakeReply::success(R"({"store_settings": {"portal_name": "Shop"}})"));
+    f.portal.portal.on(kProducts, FakeReply::success(R"({"products": [{"key": "vpn", "name": "VPN", "is_active": 0},
+        {"key": "crm", "name": "CRM", "is_active": 1}]})"));
+    f.portal.portal.on(kToggle, reply.after(50ms));
+    QVERIFY(f.openSignedIn());
+    QPointer<QQuickItem> vpn;
+    QTRY_VERIFY((vpn = f.shell.findItem(QStringLiteral("productSwitch_vpn"))) != nullptr);
+    scrollIntoView(f.shell.findItem(QStringLiteral("listRows")), vpn);
+    vpn->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(vpn->hasActiveFocus());
+
+    QTest::keyClick(f.shell.view(), Qt::Key_Space);
+    QVERIFY2(vpn, "the switch was made anew");
+    QVERIFY(vpn->property("checked").toBool());
+    QTRY_COMPARE(f.portal.portal.requestsFor(kToggle).size(), 1);
+    QCOMPARE(f.portal.portal.requestsFor(kToggle).front().field("product_key"), QStringLiteral("vpn"));
+    const int answered = f.portal.portal.repliesSent();
+    QTRY_VERIFY(f.portal.portal.repliesSent() > answered);
+    QTRY_VERIFY2(vpn && vpn->property("checked").toBool() == active, "made anew, or not in the answer's state");
+    QCOMPARE(f.shell.findItem(QStringLiteral("productSwitch_vpn")), vpn.data());
+    QVERIFY(vpn->hasActiveFocus());
+    QVERIFY(f.shell.findItem(QStringLiteral("productSwitch_crm"))->property("checked").toBool());
 }
 
 QTEST_MAIN(TestStoreCards)

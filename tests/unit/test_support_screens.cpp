@@ -12,6 +12,7 @@
 #include "tickets_notifier.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -119,6 +120,10 @@ private slots:
     void pullRefreshesWithoutLoading();
     void keyboardReachesAndOpensATicket();
     void longConversationMakesOnlyVisibleRowsAndShowsItsEnd();
+    void repliesTypedWhileOneIsOnItsWay_data();
+    void repliesTypedWhileOneIsOnItsWay();
+    void ticketScreenShowsItsOwnTicketFromItsFirstFrame();
+    void refreshedListKeepsItsPlaceAndFocus();
 };
 
 void TestSupportScreens::newTicketRules_data()
@@ -483,11 +488,12 @@ void TestSupportScreens::conversationByMouseAndKeyboard()
     QTRY_COMPARE(f.shown("messageBubble").size(), 3);
     QCOMPARE(f.portal.portal.requestsFor(kReply).front().field("message"), QStringLiteral("Any\nnews?"));
 
-    // A refused reply comes back into the empty field, and the bar says so.
+    // A refused reply comes back into the empty field exactly as typed, and
+    // the bar says so.
     f.portal.portal.on(kReply, FakeReply::failure("This ticket is closed"));
     typeText(f.shell.view(), "lost words ");
     QTest::keyClick(f.shell.view(), Qt::Key_Enter);
-    QTRY_COMPARE(input->property("text").toString(), QStringLiteral("lost words"));
+    QTRY_COMPARE(input->property("text").toString(), QStringLiteral("lost words "));
     QCOMPARE(f.context->messages()->text(), QStringLiteral("Reply not sent: This ticket is closed"));
     QCOMPARE(f.shown("messageBubble").size(), 3);
 
@@ -496,6 +502,7 @@ void TestSupportScreens::conversationByMouseAndKeyboard()
     QCOMPARE(accessibleName(send), QStringLiteral("Send"));
     f.portal.portal.on(kReply, replyEcho("lost words"));
     click(f.shell.view(), send);
+    QCOMPARE(f.portal.portal.requestsFor(kReply).last().field("message"), QStringLiteral("lost words"));
     QTRY_COMPARE(f.shown("messageBubble").size(), 4);
 }
 
@@ -697,20 +704,150 @@ void TestSupportScreens::longConversationMakesOnlyVisibleRowsAndShowsItsEnd()
     auto *rows = f.shell.find<QQuickItem>("conversation")->findChild<QQuickItem *>("listRows");
     QVERIFY(rows);
     QTRY_COMPARE(rows->property("count").toInt(), kMessageCount);
-    QTRY_VERIFY(rows->property("atYEnd").toBool() && !rows->property("moving").toBool());
+    // The rows come in while the view scrolls to their end: it ends there.
+    const auto lastShown = [&] {
+        for (QQuickItem *bubble : f.shown("messageBubble")) {
+            if (bubble->property("text").toString() == QStringLiteral("Message %1").arg(kMessageCount - 1))
+                return rows->property("atYEnd").toBool() && !rows->property("moving").toBool();
+        }
+        return false;
+    };
+    QTRY_VERIFY(lastShown());
     const QList<QQuickItem *> made = f.shown("messageBubble");
     QVERIFY2(made.size() < 40, qPrintable(QString::number(made.size())));
-    QStringList texts;
-    for (QQuickItem *bubble : made)
-        texts.append(bubble->property("text").toString());
-    QVERIFY2(texts.contains(QStringLiteral("Message %1").arg(kMessageCount - 1)), qPrintable(texts.join('|')));
 
-    // A refused reply redraws the same messages: the view still ends at the last one.
+    // A refused reply leaves the rows as they are: the view still ends at the last one.
     f.portal.portal.on(kReply, FakeReply::failure("Nope"));
     f.shell.find("replyField")->setProperty("text", QStringLiteral("Hello"));
     QVERIFY(f.shell.press("sendReply"));
     QTRY_VERIFY(!f.conversation().isSending);
     QTRY_VERIFY(rows->property("atYEnd").toBool() && !rows->property("moving").toBool());
+}
+
+void TestSupportScreens::repliesTypedWhileOneIsOnItsWay_data()
+{
+    QTest::addColumn<bool>("portalRefuses");
+    QTest::newRow("the portal takes both") << false;
+    QTest::newRow("the portal refuses the first") << true;
+}
+
+// Enter twice in the reply field while the first reply is still on its way.
+// The second waits for the first: both reach the conversation in the order
+// typed, and the button stays busy until the last has answered. When the
+// portal refuses the first, the second is not sent after it (it would stand
+// before it), and the field gets both back exactly as typed, before what was
+// typed since.
+void TestSupportScreens::repliesTypedWhileOneIsOnItsWay()
+{
+    QFETCH(bool, portalRefuses);
+    SupportShell f;
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({ticketJson(42, "Domain", "open")})));
+    f.portal.portal.on(kReply, (portalRefuses ? FakeReply::failure("This ticket is closed") : replyEcho("sent"))
+                                   .after(100ms));
+    QVERIFY(f.openSupportTab());
+    QVERIFY(f.openFirstTicket());
+    QTRY_COMPARE(f.shown("messageBubble").size(), 2);
+    const QPointer<QQuickItem> firstBubble = f.shown("messageBubble").front();
+    TicketMessagesNotifier *store = f.context->stores()->ticketMessages();
+    QList<std::pair<qsizetype, bool>> seen;
+    connect(store, &Notifier::stateChanged, this,
+            [&] { seen.append({store->state().messages.size(), store->state().isSending}); });
+
+    QQuickItem *input = f.replyInput();
+    QTRY_VERIFY(input->hasActiveFocus());
+    typeText(f.shell.view(), " one ");
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    typeText(f.shell.view(), "two");
+    QTest::keyClick(f.shell.view(), Qt::Key_Return);
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(!f.item("sendButton")->isEnabled());
+    typeText(f.shell.view(), "three");
+    QTRY_VERIFY(!store->state().isSending);
+    QTRY_VERIFY(f.item("sendButton")->isEnabled());
+
+    const QList<RecordedRequest> sent = f.portal.portal.requestsFor(kReply);
+    if (portalRefuses) {
+        QCOMPARE(sent.size(), 1);
+        QTRY_COMPARE(input->property("text").toString(), QStringLiteral(" one \ntwo\nthree"));
+        QCOMPARE(f.context->messages()->text(), QStringLiteral("Reply not sent: This ticket is closed"));
+        QCOMPARE(f.shown("messageBubble").size(), 2);
+        return;
+    }
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).field("message"), QStringLiteral("one"));
+    QCOMPARE(sent.at(1).field("message"), QStringLiteral("two"));
+    QTRY_COMPARE(f.shown("messageBubble").size(), 4);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("three"));
+    // The first answer left the flag up for the second; the rows were added,
+    // not made anew.
+    QCOMPARE(seen.last(), (std::pair<qsizetype, bool>{4, false}));
+    QVERIFY(seen.contains(std::pair<qsizetype, bool>{3, true}));
+    QVERIFY(firstBubble);
+}
+
+// The conversation store is shared: opening another ticket shows the loading
+// state from the first frame, never the messages of the ticket before.
+void TestSupportScreens::ticketScreenShowsItsOwnTicketFromItsFirstFrame()
+{
+    SupportShell f;
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply({ticketJson(1, "Domain", "open"),
+                                                                  ticketJson(2, "Logo", "open")})));
+    QVERIFY(f.openSupportTab());
+    QVERIFY(f.openFirstTicket());
+    QTRY_COMPARE(f.shown("messageBubble").size(), 2);
+
+    QTest::keyClick(f.shell.view(), Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(f.shell.waitForScreen(QStringLiteral("homeScreen")));
+    f.portal.portal.on(kMessages, FakeReply::success(R"({"messages": [)" + messageJson("About the logo", false)
+                                                     + "]}").after(100ms));
+    // Opened as a click on its card opens it, and looked at before any
+    // event runs: the screen's first frame.
+    QQuickItem *home = f.shell.screen();
+    QVERIFY(QMetaObject::invokeMethod(home, "openTicket", Q_ARG(QVariant, 2), Q_ARG(QVariant, QStringLiteral("Logo")),
+                                      Q_ARG(QVariant, static_cast<int>(TicketStatus::Open))));
+    QCOMPARE(f.shell.screenName(), QStringLiteral("ticketDetailScreen"));
+    QVERIFY(f.isShown("listPlaceholders"));
+    QVERIFY(!f.isShown("listRows"));
+    QTRY_COMPARE(f.shown("messageBubble").size(), 1);
+    QCOMPARE(f.shown("bubbleText").front()->property("text").toString(), QStringLiteral("About the logo"));
+}
+
+// F5 on a long ticket list while the keyboard is on a row far down: a new
+// ticket comes on top and another one got a staff reply. The rows stay (the
+// new one is added above them, the answered one changes in place), so the
+// focused row stays where it was, with the keyboard.
+void TestSupportScreens::refreshedListKeepsItsPlaceAndFocus()
+{
+    SupportShell f;
+    QList<QByteArray> tickets;
+    for (int id = 1; id <= 40; ++id)
+        tickets.append(ticketJson(id, "Ticket", "open"));
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply(tickets)));
+    QVERIFY(f.openSupportTab());
+    QTRY_VERIFY(f.isShown("ticketCard"));
+    QQuickItem *rows = f.item("listRows");
+    rows->forceActiveFocus();
+    for (int step = 0; step < 25; ++step)
+        QTest::keyClick(f.shell.view(), Qt::Key_Down);
+    QTRY_COMPARE(rows->property("currentIndex").toInt(), 25);
+    const QPointer<QQuickItem> current = rows->property("currentItem").value<QQuickItem *>();
+    QTRY_VERIFY(current && current->hasActiveFocus());
+    // The list scrolls after the keyboard; wait until it has.
+    QTRY_VERIFY(rows->property("contentY").toReal() > 0);
+    QVERIFY(waitUntilAtRest(current));
+    const QPointF place = current->mapToScene(QPointF(0, 0));
+
+    tickets[30] = ticketJson(31, "Ticket", "admin_reply");
+    tickets.prepend(ticketJson(41, "New ticket", "open"));
+    f.portal.portal.on(kTickets, FakeReply::success(ticketsReply(tickets)));
+    QSignalSpy answered(f.context->stores()->tickets(), &Notifier::stateChanged);
+    QTest::keyClick(f.shell.view(), Qt::Key_F5);
+    QTRY_COMPARE(answered.size(), 1);
+    QTRY_COMPARE(rows->property("count").toInt(), 41);
+    QVERIFY2(current, "the row was made anew");
+    QCOMPARE(rows->property("currentItem").value<QQuickItem *>(), current.data());
+    QVERIFY(current->hasActiveFocus());
+    QCOMPARE(current->mapToScene(QPointF(0, 0)), place);
 }
 
 QTEST_MAIN(TestSupportScreens)

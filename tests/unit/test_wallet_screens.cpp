@@ -116,6 +116,7 @@ private slots:
     void cardActionOutcomes_data();
     void cardActionOutcomes();
     void failedCardLoadShowsNoCards();
+    void cardLoadsThatCrossShowTheNewest();
     void answersAfterTheTabWasLeftShowNothing_data();
     void answersAfterTheTabWasLeftShowNothing();
     void topUpAfterTheTabWasLeft_data();
@@ -446,7 +447,7 @@ void TestWalletScreens::cardActionOutcomes()
     QVERIFY(controller.loading());
     controller.loadCards();
     QTRY_VERIFY(!controller.loading());
-    QCOMPARE(controller.cards().size(), 2);
+    QCOMPARE(controller.cards()->count(), 2);
 
     if (action == kDelete)
         controller.deleteCard(QStringLiteral("pm_2"));
@@ -471,8 +472,33 @@ void TestWalletScreens::failedCardLoadShowsNoCards()
     PaymentMethodsController controller;
     controller.loadCards();
     QTRY_VERIFY(!controller.loading());
-    QVERIFY(controller.cards().isEmpty());
+    QCOMPARE(controller.cards()->count(), 0);
     QVERIFY(!f.messages()->shown());
+}
+
+// The cards load when the tab is shown, slowly; a delete meanwhile reloads
+// them at once. The first load's answer comes last but is the older list:
+// the reload's is what stays, and the spinner follows the reload.
+void TestWalletScreens::cardLoadsThatCrossShowTheNewest()
+{
+    WalletFixture f;
+    f.fake().on(kCards, FakeReply::success(kTwoCards).after(200ms));
+    f.fake().on(kDelete, FakeReply::success(R"({"message": "Card removed"})"));
+    PaymentMethodsController controller;
+    controller.loadCards();
+    QTRY_COMPARE(f.sent(kCards).size(), 1);
+
+    f.fake().on(kCards, FakeReply::success(R"({"cards": [{"id": "pm_1", "brand": "visa", "last4": "4242",
+        "exp_month": 3, "exp_year": 2027, "is_default": true}]})"));
+    controller.deleteCard(QStringLiteral("pm_2"));
+    QTRY_COMPARE(f.sent(kCards).size(), 2);
+    QTRY_COMPARE(controller.cards()->count(), 1);
+    QVERIFY(!controller.loading());
+    QTRY_COMPARE(f.fake().repliesSent(), 3);
+    QTest::qWait(20);
+    QCOMPARE(controller.cards()->count(), 1);
+    QCOMPARE(controller.cards()->at(0).toMap().value("id").toString(), QStringLiteral("pm_1"));
+    QVERIFY(!controller.loading());
 }
 
 void TestWalletScreens::answersAfterTheTabWasLeftShowNothing_data()

@@ -161,15 +161,15 @@ bool shootSupport(const PortalSettings &settings, const QDir &out, const QString
 
         // The ticket with a conversation of several messages.
         QObject *list = shooter.find(QStringLiteral("ticketList"));
-        const QVariantList tickets = session.context.stores()->tickets()->state().ticketList();
-        int withReplies = -1;
-        for (int i = 0; i < tickets.size() && withReplies < 0; ++i) {
-            if (tickets.at(i).value<Ticket>().status() != TicketStatus::Closed)
+        const QList<Ticket> tickets = session.context.stores()->tickets()->state().tickets;
+        qsizetype withReplies = -1;
+        for (qsizetype i = 0; i < tickets.size() && withReplies < 0; ++i) {
+            if (tickets.at(i).status() != TicketStatus::Closed)
                 withReplies = i;
         }
         if (withReplies < 0 || !list)
             return false;
-        const Ticket ticket = tickets.at(withReplies).value<Ticket>();
+        const Ticket &ticket = tickets.at(withReplies);
         QMetaObject::invokeMethod(tab, "openTicket", Q_ARG(QVariant, QVariant::fromValue(ticket.id())),
                                   Q_ARG(QString, ticket.subject()), Q_ARG(int, static_cast<int>(ticket.status())));
         if (!shooter.waitForScreen(QStringLiteral("ticketDetailScreen"))

@@ -6,7 +6,8 @@ import Halvane
 // One client, read-only: the header card, then the services they bought.
 // The title is the name the list showed, from the first frame on. The detail
 // store is shared by every opening, so until this screen's own load has
-// started it shows the loading state rather than the client opened before.
+// started, and whenever the store holds another client, it shows the loading
+// state rather than the client opened before.
 FocusScope {
     id: screen
 
@@ -17,9 +18,10 @@ FocusScope {
     property string name
 
     readonly property var detailState: App.stores.clientDetail.state
-    readonly property var client: detailState.client
     readonly property bool started: controller.started
-    readonly property int shownStatus: started ? detailState.status : StateEnums.LoadingStatus.Loading
+    readonly property bool own: started && detailState.clientId === Number(clientId)
+    readonly property var client: own ? detailState.client : undefined
+    readonly property int shownStatus: own ? detailState.status : StateEnums.LoadingStatus.Loading
     readonly property ClientDetailController controller: controller
 
     ClientDetailController {
@@ -53,7 +55,7 @@ FocusScope {
             // Loaded without a client: nothing at all.
             visible: !(loaded && !screen.client)
             status: screen.shownStatus
-            model: screen.client ? screen.detailState.services : []
+            model: controller.services
             accessibleName: qsTr("Services")
             placeholderHeader: ShimmerCard {
                 objectName: "leadPlaceholder"
@@ -143,7 +145,7 @@ FocusScope {
                         id: servicesHeading
 
                         objectName: "servicesHeading"
-                        text: qsTr("Services") + " (" + screen.detailState.services.length + ")"
+                        text: qsTr("Services") + " (" + controller.services.count + ")"
                         color: AppTheme.onColour
                         font.pixelSize: 18
                         font.weight: Font.DemiBold
@@ -153,22 +155,28 @@ FocusScope {
                 }
             }
 
-            footer: AppText {
-                objectName: "noServices"
+            footer: Item {
                 width: ListView.view ? ListView.view.width : 0
-                height: visible ? implicitHeight + 24 : 0
-                visible: screen.detailState.services.length === 0
-                horizontalAlignment: Text.AlignHCenter
-                topPadding: 24
-                text: qsTr("No services")
-                color: AppTheme.secondaryGrey
-                font.pixelSize: 15
+                height: noServices.visible ? noServices.implicitHeight + 24 : 0
+
+                AppText {
+                    id: noServices
+
+                    objectName: "noServices"
+                    width: parent.width
+                    visible: controller.services.count === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    topPadding: 24
+                    text: qsTr("No services")
+                    color: AppTheme.secondaryGrey
+                    font.pixelSize: 15
+                }
             }
 
             delegate: StaggeredListItem {
                 id: serviceEntry
 
-                required property var modelData
+                required property var record
 
                 width: ListView.view.width
                 height: serviceCard.implicitHeight
@@ -177,7 +185,7 @@ FocusScope {
                     id: serviceCard
 
                     width: serviceEntry.width
-                    modelData: serviceEntry.modelData
+                    service: serviceEntry.record
                 }
             }
         }

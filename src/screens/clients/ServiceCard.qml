@@ -7,8 +7,7 @@ import Halvane
 AppCard {
     id: card
 
-    required property var modelData
-    readonly property var service: modelData
+    required property var service
     readonly property var preset: StatusPresets.service(service.status)
 
     objectName: "serviceCard"

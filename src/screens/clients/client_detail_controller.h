@@ -1,7 +1,12 @@
 #pragma once
 
 // One client's detail screen: the one load of the client and their services
-// per opening, queued right after the screen is set up, and "Retry".
+// per opening, "Retry", and the services as list rows. The store is shared
+// by every opening: the screen shows it only once its own load has been
+// asked for and only while it holds this client.
+
+#include "detail_opening.h"
+#include "record_list_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,24 +22,27 @@ class ClientDetailController : public QObject
     // True once this screen's load has been asked for: before that the
     // shared store may still hold the client opened last.
     Q_PROPERTY(bool started READ started NOTIFY startedChanged)
+    // This client's services, empty while the store holds another client.
+    Q_PROPERTY(RecordListModel *services READ services CONSTANT)
 
 public:
     explicit ClientDetailController(QObject *parent = nullptr);
 
-    [[nodiscard]] bool started() const { return m_loadIssued; }
+    [[nodiscard]] bool started() const { return m_opening.started(); }
+    [[nodiscard]] RecordListModel *services() { return &m_services; }
 
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void retry();
+    Q_INVOKABLE void start() { m_opening.start(); }
+    Q_INVOKABLE void retry() { m_opening.load(); }
 
 signals:
     void clientIdChanged();
     void startedChanged();
 
 private:
-    void load();
+    void showServices();
 
     QPointer<AppContext> m_app;
     qint64 m_clientId = 0;
-    bool m_started = false;
-    bool m_loadIssued = false;
+    DetailOpening m_opening;
+    RecordListModel m_services;
 };

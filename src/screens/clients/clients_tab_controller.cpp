@@ -11,18 +11,8 @@ ClientsTabController::ClientsTabController(QObject *parent)
 {
     if (!m_app)
         return;
-    // Sign-out replaces the store; the list follows whichever is current.
-    connect(m_app->stores(), &AppStores::clientsChanged, this, &ClientsTabController::followStore);
     connect(m_app->clientSort(), &ClientSortOrder::changed, this, &ClientsTabController::showStoreList);
-    followStore();
-}
-
-void ClientsTabController::followStore()
-{
-    disconnect(m_storeConnection);
-    m_storeConnection = connect(m_app->stores()->clients(), &Notifier::stateChanged, this,
-                                &ClientsTabController::showStoreList);
-    showStoreList();
+    m_app->stores()->watch(this, &AppStores::clients, &AppStores::clientsChanged, [this] { showStoreList(); });
 }
 
 void ClientsTabController::showStoreList()

@@ -11,7 +11,6 @@
 #include "client_sort_order.h"
 #include "record_list_model.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -53,7 +52,6 @@ signals:
     void sortingChanged();
 
 private:
-    void followStore();
     // The store's list in the chosen order; a long list is sorted on a worker.
     void showStoreList();
     QCoro::Task<> sortOffThread(QList<Client> clients, ClientSortOrder::Key key, bool descending,
@@ -65,7 +63,6 @@ private:
     CardAction m_addClient{this};
     RecordListModel m_clients;
     QList<Client> m_shown;
-    QMetaObject::Connection m_storeConnection;
     // Raised by every new list or order: a sort that finishes after a newer
     // one started is dropped.
     quint64 m_generation = 0;

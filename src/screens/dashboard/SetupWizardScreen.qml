@@ -326,7 +326,7 @@ FocusScope {
             }
             RowLayout {
                 width: parent.width
-                visible: !controller.loadingProducts && controller.products.length > 0
+                visible: !controller.loadingProducts && controller.products.count > 0
 
                 AppText {
                     Layout.fillWidth: true
@@ -342,28 +342,29 @@ FocusScope {
                     onToggled: controller.toggleAllProducts(checked)
                 }
             }
+            // A toggle changes its row in place: the switch keeps the keyboard.
             Repeater {
-                model: controller.loadingProducts ? [] : controller.products
+                model: controller.products
 
                 RowLayout {
                     id: productRow
 
-                    required property var modelData
+                    required property var record
                     required property int index
 
                     width: parent.width
 
                     AppText {
                         Layout.fillWidth: true
-                        text: productRow.modelData.name
+                        text: productRow.record.name
                         color: AppTheme.onColour
                         font.pixelSize: 14
                         elide: Text.ElideRight
                     }
                     Switch {
-                        objectName: "wizardProduct_" + productRow.modelData.key
-                        checked: productRow.modelData.active
-                        Accessible.name: productRow.modelData.name
+                        objectName: "wizardProduct_" + productRow.record.key
+                        checked: productRow.record.active
+                        Accessible.name: productRow.record.name
                         onToggled: controller.toggleProduct(productRow.index, checked)
                     }
                 }

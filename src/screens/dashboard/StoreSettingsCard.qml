@@ -235,18 +235,19 @@ AppCard {
         AppText {
             objectName: "noProducts"
             Layout.leftMargin: 16
-            visible: !controller.loadingProducts && controller.products.length === 0
+            visible: !controller.loadingProducts && controller.products.count === 0
             text: qsTr("No products available")
             color: AppTheme.secondaryGrey
             font.pixelSize: 14
         }
+        // A toggle changes its row in place: the switch keeps the keyboard.
         Repeater {
-            model: controller.loadingProducts ? [] : controller.products
+            model: controller.products
 
             RowLayout {
                 id: productRow
 
-                required property var modelData
+                required property var record
                 required property int index
 
                 Layout.fillWidth: true
@@ -254,15 +255,15 @@ AppCard {
 
                 AppText {
                     Layout.fillWidth: true
-                    text: productRow.modelData.name
+                    text: productRow.record.name
                     color: AppTheme.onColour
                     font.pixelSize: 14
                     elide: Text.ElideRight
                 }
                 Switch {
-                    objectName: "productSwitch_" + productRow.modelData.key
-                    checked: productRow.modelData.active
-                    Accessible.name: productRow.modelData.name
+                    objectName: "productSwitch_" + productRow.record.key
+                    checked: productRow.record.active
+                    Accessible.name: productRow.record.name
                     onToggled: controller.toggleProduct(productRow.index, checked)
                 }
             }

@@ -18,6 +18,8 @@ SetupWizardController::SetupWizardController(QObject *parent)
     , m_app(AppContext::current())
 {
     connect(&m_save, &CardAction::busyChanged, this, &SetupWizardController::savingChanged);
+    connect(this, &SetupWizardController::productsChanged, this,
+            [this] { StorePresets::showProducts(m_productRows, m_products, StorePresets::ActiveReading::StrictTrue); });
 }
 
 void SetupWizardController::setSetupStatus(const QVariantMap &status)
@@ -63,11 +65,6 @@ void SetupWizardController::setSubdomain(const QString &subdomain)
         return;
     m_subdomain = subdomain;
     emit brandChanged();
-}
-
-QVariantList SetupWizardController::products() const
-{
-    return StorePresets::productVariants(m_products, StorePresets::ActiveReading::StrictTrue);
 }
 
 bool SetupWizardController::allProductsActive() const

@@ -8,6 +8,8 @@
 #include "card_action.h"
 #include "json_coercion.h"
 
+#include "record_list_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -27,7 +29,7 @@ class SetupWizardController : public QObject
     Q_PROPERTY(int currentStep READ currentStep NOTIFY currentStepChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool loadingProducts READ loadingProducts NOTIFY productsChanged)
-    Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+    Q_PROPERTY(RecordListModel *products READ products CONSTANT)
     Q_PROPERTY(bool allProductsActive READ allProductsActive NOTIFY productsChanged)
     Q_PROPERTY(QString initialName READ initialName NOTIFY setupStatusChanged)
     Q_PROPERTY(QString initialSubdomain READ initialSubdomain NOTIFY setupStatusChanged)
@@ -54,7 +56,7 @@ public:
     [[nodiscard]] int currentStep() const { return m_step; }
     [[nodiscard]] bool saving() const { return m_save.busy(); }
     [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
-    [[nodiscard]] QVariantList products() const;
+    [[nodiscard]] RecordListModel *products() { return &m_productRows; }
     [[nodiscard]] bool allProductsActive() const;
     [[nodiscard]] QString initialName() const;
     [[nodiscard]] QString initialSubdomain() const;
@@ -116,6 +118,7 @@ private:
     bool m_started = false;
     bool m_finishing = false;
     QList<Json> m_products;
+    RecordListModel m_productRows;
     QString m_primary = QStringLiteral("#111827");
     QString m_secondary = QStringLiteral("#1e293b");
     double m_margin = 20;

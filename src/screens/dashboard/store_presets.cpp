@@ -107,16 +107,17 @@ ProductEntry readProduct(const Json &entry, ActiveReading reading)
     return product;
 }
 
-QVariantList productVariants(const QList<Json> &products, ActiveReading reading)
+void showProducts(RecordListModel &rows, const QList<Json> &products, ActiveReading reading)
 {
-    QVariantList list;
+    QList<QVariantMap> list;
+    list.reserve(products.size());
     for (const Json &entry : products) {
         const ProductEntry product = readProduct(entry, reading);
         list.append(QVariantMap{{QStringLiteral("key"), product.key},
                                 {QStringLiteral("name"), product.name},
                                 {QStringLiteral("active"), product.active}});
     }
-    return list;
+    rows.setRecords(list, [](const QVariantMap &row) { return row.value(QStringLiteral("key")).toString(); });
 }
 
 } // namespace StorePresets

@@ -21,6 +21,8 @@ StoreSettingsCardController::StoreSettingsCardController(QObject *parent)
     , m_app(AppContext::current())
 {
     connect(&m_panel, &CardAction::busyChanged, this, &StoreSettingsCardController::openingPanelChanged);
+    connect(this, &StoreSettingsCardController::productsChanged, this,
+            [this] { StorePresets::showProducts(m_productRows, m_products, StorePresets::ActiveReading::Loose); });
 }
 
 void StoreSettingsCardController::setSliderValue(double value)
@@ -34,11 +36,6 @@ void StoreSettingsCardController::setSliderValue(double value)
 QString StoreSettingsCardController::sliderText() const
 {
     return QString::number(std::lround(m_sliderValue)) + QLatin1Char('%');
-}
-
-QVariantList StoreSettingsCardController::products() const
-{
-    return StorePresets::productVariants(m_products, StorePresets::ActiveReading::Loose);
 }
 
 QVariantList StoreSettingsCardController::currencies()

@@ -9,6 +9,8 @@
 #include "card_action.h"
 #include "json_coercion.h"
 
+#include "record_list_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -25,7 +27,7 @@ class StoreSettingsCardController : public QObject
     Q_PROPERTY(double sliderValue READ sliderValue WRITE setSliderValue NOTIFY sliderValueChanged)
     Q_PROPERTY(QString sliderText READ sliderText NOTIFY sliderValueChanged)
     Q_PROPERTY(bool loadingProducts READ loadingProducts NOTIFY productsChanged)
-    Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+    Q_PROPERTY(RecordListModel *products READ products CONSTANT)
     Q_PROPERTY(bool openingPanel READ openingPanel NOTIFY openingPanelChanged)
     Q_PROPERTY(QVariantList currencies READ currencies CONSTANT)
 
@@ -37,7 +39,7 @@ public:
     void setSliderValue(double value);
     [[nodiscard]] QString sliderText() const;
     [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
-    [[nodiscard]] QVariantList products() const;
+    [[nodiscard]] RecordListModel *products() { return &m_productRows; }
     [[nodiscard]] bool openingPanel() const { return m_panel.busy(); }
     [[nodiscard]] static QVariantList currencies();
 
@@ -82,6 +84,7 @@ private:
     bool m_holdingSlider = false;
     int m_marginsInFlight = 0;
     QList<Json> m_products;
+    RecordListModel m_productRows;
     // "Full Store Settings": the portal's own settings page.
     CardAction m_panel{this};
 };

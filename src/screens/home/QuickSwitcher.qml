@@ -16,7 +16,7 @@ Popup {
     signal openTicket(var ticketId, string subject, int status)
 
     function openCurrent() {
-        const row = matches.at(results.currentIndex)
+        const row = matches.opening(results.currentIndex)
         if (row.kind === undefined)
             return
         close()
@@ -61,7 +61,9 @@ Popup {
         id: matches
 
         query: field.text
-        onModelReset: results.currentIndex = 0
+        // New text: the first row. A change of the stores keeps the row
+        // the arrows moved to.
+        onQueryChanged: results.currentIndex = 0
     }
 
     contentItem: Column {

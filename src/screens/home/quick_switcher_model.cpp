@@ -5,25 +5,14 @@
 #include "tickets_notifier.h"
 
 QuickSwitcherModel::QuickSwitcherModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : RecordListModel(parent)
     , m_app(AppContext::current())
 {
     if (!m_app)
         return;
-    // Sign-out replaces the stores; the results follow whichever are current.
-    connect(m_app->stores(), &AppStores::clientsChanged, this, &QuickSwitcherModel::followStores);
-    connect(m_app->stores(), &AppStores::ticketsChanged, this, &QuickSwitcherModel::followStores);
-    followStores();
-}
-
-void QuickSwitcherModel::followStores()
-{
-    disconnect(m_clientsConnection);
-    disconnect(m_ticketsConnection);
     AppStores *stores = m_app->stores();
-    m_clientsConnection = connect(stores->clients(), &Notifier::stateChanged, this, &QuickSwitcherModel::storesChanged);
-    m_ticketsConnection = connect(stores->tickets(), &Notifier::stateChanged, this, &QuickSwitcherModel::storesChanged);
-    storesChanged();
+    stores->watch(this, &AppStores::clients, &AppStores::clientsChanged, [this] { storesChanged(); });
+    stores->watch(this, &AppStores::tickets, &AppStores::ticketsChanged, [this] { storesChanged(); });
 }
 
 void QuickSwitcherModel::storesChanged()
@@ -38,8 +27,8 @@ void QuickSwitcherModel::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
-    emit queryChanged();
     search();
+    emit queryChanged();
 }
 
 void QuickSwitcherModel::search()
@@ -49,24 +38,16 @@ void QuickSwitcherModel::search()
         m_index = SwitcherIndex(stores->clients()->state().clients, stores->tickets()->state().tickets);
         m_indexStale = false;
     }
-    const int before = count();
-    beginResetModel();
-    m_results = m_index.find(m_query, kLimit);
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
-}
-
-int QuickSwitcherModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
+    setRecords(m_index.find(m_query, kLimit), [](const SwitcherIndex::Entry &entry) {
+        return qHashMulti(0, static_cast<int>(entry.kind), entry.id);
+    });
 }
 
 QVariant QuickSwitcherModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const SwitcherIndex::Entry &entry = m_results.at(index.row());
+    if (role < KindRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return RecordListModel::data(index, role);
+    const auto &entry = recordAt<SwitcherIndex::Entry>(index.row());
     const bool client = entry.kind == SwitcherIndex::Kind::Client;
     switch (role) {
     case KindRole:
@@ -85,17 +66,19 @@ QVariant QuickSwitcherModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> QuickSwitcherModel::roleNames() const
 {
-    return {{KindRole, QByteArrayLiteral("kind")},
-            {TitleRole, QByteArrayLiteral("title")},
-            {DetailRole, QByteArrayLiteral("detail")},
-            {AccessibleNameRole, QByteArrayLiteral("accessibleName")}};
+    QHash<int, QByteArray> names = RecordListModel::roleNames();
+    names.insert(QHash<int, QByteArray>{{KindRole, QByteArrayLiteral("kind")},
+                                        {TitleRole, QByteArrayLiteral("title")},
+                                        {DetailRole, QByteArrayLiteral("detail")},
+                                        {AccessibleNameRole, QByteArrayLiteral("accessibleName")}});
+    return names;
 }
 
-QVariantMap QuickSwitcherModel::at(int row) const
+QVariantMap QuickSwitcherModel::opening(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const SwitcherIndex::Entry &entry = m_results.at(row);
+    const auto &entry = recordAt<SwitcherIndex::Entry>(row);
     QVariantMap opened {{QStringLiteral("id"), entry.id}, {QStringLiteral("name"), entry.name}};
     if (entry.kind == SwitcherIndex::Kind::Client) {
         opened.insert(QStringLiteral("kind"), QStringLiteral("client"));

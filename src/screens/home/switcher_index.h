@@ -28,6 +28,8 @@ public:
         TicketStatus ticketStatus = TicketStatus::Open;
         // The name or subject as the record has it, for the detail screen.
         QString name;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
     };
 
     SwitcherIndex() = default;

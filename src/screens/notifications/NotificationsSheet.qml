@@ -13,7 +13,7 @@ BottomSheet {
     minFraction: 0.3
     maxFraction: 0.85
 
-    readonly property var notifications: App.stores.notifications.state.notifications
+    readonly property RecordListModel notifications: controller.notifications
 
     NotificationsSheetController {
         id: controller
@@ -50,7 +50,7 @@ BottomSheet {
             }
             AppTextButton {
                 objectName: "clearAllButton"
-                visible: sheet.notifications.length > 0
+                visible: sheet.notifications.count > 0
                 text: qsTr("Clear All")
                 onClicked: sheet.clearAll()
             }
@@ -69,7 +69,7 @@ BottomSheet {
             AppText {
                 objectName: "noNotifications"
                 anchors.centerIn: parent
-                visible: sheet.notifications.length === 0
+                visible: sheet.notifications.count === 0
                 text: qsTr("No notifications")
                 color: AppTheme.secondaryGrey
                 font.pixelSize: 15
@@ -87,12 +87,14 @@ BottomSheet {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
+                // The keyboard arrives on a row, so Delete acts at once.
+                onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+
                 delegate: SwipeDelegate {
                     id: row
 
-                    required property var modelData
-                    required property int index
-                    readonly property var notification: modelData
+                    required property var record
+                    readonly property var notification: record
 
                     objectName: "notificationRow"
                     width: ListView.view.width

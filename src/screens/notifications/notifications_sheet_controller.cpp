@@ -9,6 +9,11 @@ NotificationsSheetController::NotificationsSheetController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    if (m_app) {
+        m_app->stores()->watch(this, &AppStores::notifications, &AppStores::notificationsChanged, [this] {
+            m_notifications.setRecords(m_app->stores()->notifications()->state().notifications);
+        });
+    }
 }
 
 void NotificationsSheetController::dismiss(qint64 notificationId)

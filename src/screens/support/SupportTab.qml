@@ -68,7 +68,7 @@ FocusScope {
             Layout.fillHeight: true
             focus: true
             status: tab.ticketsState.status
-            model: tab.ticketsState.tickets
+            model: controller.tickets
             emptyText: qsTr("No tickets yet")
             accessibleName: qsTr("Tickets")
             placeholderCount: 5

@@ -7,8 +7,8 @@ import Halvane
 TapScale {
     id: card
 
-    required property var modelData
-    readonly property var ticket: modelData
+    required property var record
+    readonly property var ticket: record
     readonly property var preset: StatusPresets.ticket(ticket.status)
     readonly property string dateText: Format.dayAndTime(ticket.updatedAt)
 

@@ -7,6 +7,9 @@ import Halvane
 // One ticket's conversation: the messages, a reply bar (Enter sends,
 // Shift+Enter adds a line) and the close flow. Whether the ticket can be
 // answered or closed follows the status the list showed when it was opened.
+// The messages store is shared by every opening, so until this screen's own
+// load has started, and whenever the store holds another ticket, it shows the
+// loading state rather than the ticket opened before.
 FocusScope {
     id: screen
 
@@ -19,6 +22,8 @@ FocusScope {
 
     readonly property bool isClosed: status === RecordEnums.TicketStatus.Closed
     readonly property var messagesState: App.stores.ticketMessages.state
+    readonly property bool own: controller.started && messagesState.ticketId === Number(ticketId)
+    readonly property int shownStatus: own ? messagesState.status : StateEnums.LoadingStatus.Loading
     readonly property TicketDetailController controller: controller
     // The message bar floats above the reply bar.
     readonly property real bottomBarHeight: replyBar.visible ? replyBar.height : 0
@@ -43,11 +48,8 @@ FocusScope {
 
         ticketId: screen.ticketId
         onScrollToEnd: Qt.callLater(screen.scrollToEnd)
-        onReplyFailed: text => {
-            // Whatever was typed since wins over the lost reply.
-            if (replyField.text === "")
-                replyField.text = text
-        }
+        // The lost replies come back before whatever was typed since.
+        onReplyFailed: text => replyField.text = replyField.text === "" ? text : text + "\n" + replyField.text
         onTicketClosed: screen.StackView.view.pop()
     }
 
@@ -95,8 +97,8 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: 16
-            status: screen.messagesState.status
-            model: screen.messagesState.messages
+            status: screen.shownStatus
+            model: controller.messages
             emptyText: qsTr("No messages")
             accessibleName: qsTr("Messages")
             placeholderCount: 4
@@ -106,13 +108,13 @@ FocusScope {
             onRetry: controller.retry()
 
             delegate: MessageBubble {
-                required property var modelData
+                required property var record
 
                 objectName: "messageBubble"
                 width: ListView.view.width
-                text: modelData.message
-                date: modelData.createdAt
-                isOwn: !modelData.isAdmin
+                text: record.message
+                date: record.createdAt
+                isOwn: !record.isAdmin
                 maxBubbleWidth: (screen.Window.width > 0 ? screen.Window.width : width) * 0.75
             }
         }
@@ -151,7 +153,7 @@ FocusScope {
                     id: sendButton
 
                     objectName: "sendButton"
-                    readonly property bool sending: screen.messagesState.isSending
+                    readonly property bool sending: screen.own && screen.messagesState.isSending
 
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: 48
@@ -192,8 +194,8 @@ FocusScope {
         }
     }
 
-    // Every time the list is drawn anew (a new state replaces the model,
-    // which puts the view back at its top), show its end.
+    // Every time the list is drawn anew (the rows come when the messages
+    // have loaded) or grows, show its end.
     Connections {
         target: states.list
 

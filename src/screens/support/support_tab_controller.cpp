@@ -7,6 +7,10 @@ SupportTabController::SupportTabController(QObject *parent)
     : QObject(parent)
     , m_app(AppContext::current())
 {
+    if (m_app) {
+        m_app->stores()->watch(this, &AppStores::tickets, &AppStores::ticketsChanged,
+                               [this] { m_tickets.setRecords(m_app->stores()->tickets()->state().tickets); });
+    }
 }
 
 void SupportTabController::load()

@@ -37,20 +37,21 @@ Column {
 
     AppText {
         objectName: "noCards"
-        visible: !section.controller.loading && section.controller.cards.length === 0
+        visible: !section.controller.loading && section.controller.cards.count === 0
         text: qsTr("No saved cards")
         color: AppTheme.secondaryGrey
         font.pixelSize: 14
     }
 
+    // The rows stay while the cards load again, and change in place.
     Repeater {
-        model: section.controller.loading ? [] : section.controller.cards
+        model: section.controller.cards
 
         SwipeDelegate {
             id: row
 
-            required property var modelData
-            readonly property var card: modelData
+            required property var record
+            readonly property var card: record
 
             function askDelete() {
                 swipe.close()

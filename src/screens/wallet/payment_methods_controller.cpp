@@ -44,9 +44,10 @@ QCoro::Task<> PaymentMethodsController::fetch()
 {
     const QPointer self(this);
     const ApiService api = *m_api;
+    const RequestTickets::Ticket ticket = m_loads.take();
     m_loading = true;
     emit changed();
-    QVariantList cards;
+    QList<QVariantMap> cards;
     try {
         const QList<Json> reply = co_await api.getCards();
         for (const Json &card : reply)
@@ -57,7 +58,12 @@ QCoro::Task<> PaymentMethodsController::fetch()
     }
     if (!self)
         co_return;
-    m_cards = cards;
+    m_loads.finish(ticket);
+    // A load that crossed a newer one (the reload after a delete or a new
+    // default) changes nothing.
+    if (!m_loads.isNewest(ticket))
+        co_return;
+    m_cards.setRecords(cards, [](const QVariantMap &card) { return card.value(QStringLiteral("id")).toString(); });
     m_loading = false;
     emit changed();
 }

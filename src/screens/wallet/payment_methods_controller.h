@@ -1,14 +1,16 @@
 #pragma once
 
 // The Wallet tab's saved cards, straight from the portal: loaded when the tab
-// is shown and again after a delete or a new default. The tab owns it, so an
-// answer that arrives after the tab was left changes nothing.
+// is shown and again after a delete or a new default; when these cross, the
+// answer to the newest wins. The tab owns it, so an answer that arrives after
+// the tab was left changes nothing.
 
 #include "api_service.h"
+#include "record_list_model.h"
+#include "request_tickets.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -20,13 +22,14 @@ class PaymentMethodsController : public QObject
     Q_OBJECT
     QML_ELEMENT
     // One map per card: id, brand, brandColor, last4, expiry, isDefault.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(RecordListModel *cards READ cards CONSTANT)
+    // The newest load is on its way.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
 
 public:
     explicit PaymentMethodsController(QObject *parent = nullptr);
 
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] RecordListModel *cards() { return &m_cards; }
     [[nodiscard]] bool loading() const { return m_loading; }
 
     Q_INVOKABLE void loadCards();
@@ -48,6 +51,7 @@ private:
 
     QPointer<AppContext> m_app;
     std::optional<ApiService> m_api;
-    QVariantList m_cards;
+    RecordListModel m_cards;
+    RequestTickets m_loads;
     bool m_loading = true;
 };

@@ -5,23 +5,17 @@
 
 void TransactionListModel::setTransactions(const QList<Transaction> &transactions)
 {
-    if (transactions == m_transactions)
-        return;
-    beginResetModel();
-    m_transactions = transactions;
-    endResetModel();
-}
-
-int TransactionListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_transactions.size());
+    setRecords(transactions, [](const Transaction &transaction) {
+        return qHashMulti(0, transaction.description(), transaction.amount(), static_cast<int>(transaction.type()),
+                          transaction.balanceAfter(), transaction.createdAt());
+    });
 }
 
 QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Transaction &transaction = m_transactions.at(index.row());
+    if (role < DescriptionRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return RecordListModel::data(index, role);
+    const Transaction &transaction = recordAt<Transaction>(index.row());
     switch (role) {
     case DescriptionRole:
         return transaction.description();
@@ -40,6 +34,11 @@ QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TransactionListModel::roleNames() const
 {
-    return { { DescriptionRole, "description" }, { AmountTextRole, "amountText" }, { BalanceTextRole, "balanceText" },
-        { DateTextRole, "dateText" }, { IsTopUpRole, "isTopUp" } };
+    QHash<int, QByteArray> names = RecordListModel::roleNames();
+    names.insert(QHash<int, QByteArray>{{DescriptionRole, "description"},
+                                        {AmountTextRole, "amountText"},
+                                        {BalanceTextRole, "balanceText"},
+                                        {DateTextRole, "dateText"},
+                                        {IsTopUpRole, "isTopUp"}});
+    return names;
 }

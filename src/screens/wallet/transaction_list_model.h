@@ -1,15 +1,17 @@
 #pragma once
 
-// The wallet's transactions as list rows with their display texts. It is
-// reset only when the list itself changes, so a flag change of the wallet
-// store (a top-up starting) leaves the view where it was scrolled.
+// The wallet's transactions as list rows, with their display texts as roles
+// of their own. A transaction has no identifier: it is known by its content,
+// equal ones by their order, so a refresh that adds one on top keeps the
+// rows below it, and a flag change of the wallet store (a top-up starting)
+// leaves the view where it was scrolled.
 
+#include "record_list_model.h"
 #include "transaction.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
-class TransactionListModel : public QAbstractListModel
+class TransactionListModel : public RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +19,7 @@ class TransactionListModel : public QAbstractListModel
 
 public:
     enum Role {
-        DescriptionRole = Qt::UserRole + 1,
+        DescriptionRole = FirstOwnRole,
         AmountTextRole,
         BalanceTextRole,
         DateTextRole,
@@ -25,14 +27,10 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
 
     void setTransactions(const QList<Transaction> &transactions);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<Transaction> m_transactions;
 };
