@@ -25,6 +25,8 @@ FocusScope {
     property real pullThreshold: 80
     // False for a list that only ever loads in full.
     property bool refreshable: true
+    // False while another list on screen holds the keyboard and its keys.
+    property bool keysActive: true
     // Optional: what scrolls above and below the rows. With a header the
     // list shows even without rows (its footer can say that it is empty).
     property Component header: null
@@ -50,7 +52,7 @@ FocusScope {
     Shortcut {
         objectName: "refreshShortcut"
         sequences: Shortcuts.keys("refresh")
-        enabled: states.refreshable && states.visible && states.loaded
+        enabled: states.refreshable && states.keysActive && states.visible && states.loaded
         onActivated: states.refresh()
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Halvane
 
 // Runs tapped() when its content is pressed and released, or activated with
 // the keyboard; it adds no press effect of its own.
@@ -7,6 +8,11 @@ FocusScope {
 
     default property alias content: holder.data
     property string accessibleName
+    // The item this one stands for is open beside its list.
+    property bool selected: false
+    // A card's face: tinted with the accent while selected.
+    readonly property color surfaceColour: selected ? Qt.tint(AppTheme.surface, Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.25))
+                                                    : AppTheme.surface
 
     signal tapped
 
@@ -16,6 +22,7 @@ FocusScope {
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+    Accessible.selected: selected
     Accessible.onPressAction: wrapper.tapped()
 
     Keys.onReturnPressed: wrapper.tapped()

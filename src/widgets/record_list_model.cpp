@@ -34,6 +34,13 @@ QVariant RecordListModel::at(int row) const
     return row >= 0 && row < count() ? m_rows->value(sourceRow(row)) : QVariant();
 }
 
+int RecordListModel::rowOf(qint64 id) const
+{
+    const RowKey key { keyValue(id), 0 };
+    const qsizetype row = m_keys.indexOf(key);
+    return static_cast<int>(row);
+}
+
 qsizetype RecordListModel::sourceRow(int row) const
 {
     return m_laying ? m_sources.at(row) : row;

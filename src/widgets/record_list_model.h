@@ -39,6 +39,8 @@ public:
 
     // The record in that row, as QML reads it; invalid outside the list.
     Q_INVOKABLE [[nodiscard]] QVariant at(int row) const;
+    // The row of the record with that identifier, or -1.
+    Q_INVOKABLE [[nodiscard]] int rowOf(qint64 id) const;
 
     // Records keyed by what keyOf gives for each (a number, or any value
     // with a qHash); the list is shared, not copied.

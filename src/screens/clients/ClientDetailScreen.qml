@@ -8,11 +8,10 @@ import Halvane
 // store is shared by every opening, so until this screen's own load has
 // started, and whenever the store holds another client, it shows the loading
 // state rather than the client opened before.
-FocusScope {
+DetailPage {
     id: screen
 
     objectName: "clientDetailScreen"
-    focus: true
 
     property var clientId: 0
     property string name
@@ -39,7 +38,8 @@ FocusScope {
         ScreenAppBar {
             Layout.fillWidth: true
             title: screen.name
-            onBack: screen.StackView.view.pop()
+            showBack: !screen.inPane
+            onBack: screen.leave()
 
             NotificationBell {}
         }
@@ -64,6 +64,8 @@ FocusScope {
             placeholderCount: 4
             placeholderHeight: 90
             // F5 loads the client again; there is no pull on this screen.
+            // Beside the list, only while the keyboard is on this page.
+            keysActive: !screen.inPane || screen.activeFocus
             onRetry: controller.retry()
             onRefresh: controller.retry()
 

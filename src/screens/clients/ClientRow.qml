@@ -26,9 +26,9 @@ TapScale {
         Rectangle {
             width: row.width
             height: row.height
-            color: AppTheme.surface
+            color: row.surfaceColour
             radius: AppTheme.cardRadius
-            border.width: row.activeFocus ? 2 : 0
+            border.width: row.activeFocus ? 2 : row.selected ? 1 : 0
             border.color: AppTheme.accent
 
             RowLayout {

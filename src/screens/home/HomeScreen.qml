@@ -17,6 +17,9 @@ FocusScope {
     readonly property real bottomBarHeight: tabBar.height
     // Which keys the keys sheet lists: those of the tab shown.
     readonly property string shortcutScope: ["dashboard", "clients", "support", "wallet"][controller.selectedTab]
+    // From this width (a maximised window on a common screen) the Clients
+    // and Support tabs show an opened item beside their list.
+    readonly property bool wide: width >= 1440
     // After a new account, the home screen fades in instead of appearing at once.
     property bool fadeIn: false
 
@@ -65,13 +68,43 @@ FocusScope {
 
     Component.onCompleted: controller.start()
 
+    // A client or ticket opens beside its tab's list when the window is
+    // wide, and as a page over this screen otherwise.
     function openClient(clientId, name) {
-        home.StackView.view.push(Qt.resolvedUrl("../clients/ClientDetailScreen.qml"), {clientId: clientId, name: name})
+        if (wide) {
+            controller.selectTab(HomeController.ClientsTab)
+            tabBody.item.showClient(clientId, name)
+        } else {
+            home.StackView.view.push(Qt.resolvedUrl("../clients/ClientDetailScreen.qml"), {clientId: clientId, name: name})
+        }
     }
 
     function openTicket(ticketId, subject, status) {
-        home.StackView.view.push(Qt.resolvedUrl("../support/TicketDetailScreen.qml"),
-                                 {ticketId: ticketId, subject: subject, status: status})
+        if (wide) {
+            controller.selectTab(HomeController.SupportTab)
+            tabBody.item.showTicket(ticketId, subject, status)
+        } else {
+            home.StackView.view.push(Qt.resolvedUrl("../support/TicketDetailScreen.qml"),
+                                     {ticketId: ticketId, subject: subject, status: status})
+        }
+    }
+
+    // Widened while a client's or ticket's page is over this screen: the
+    // page goes and the same item opens beside its list.
+    onWideChanged: {
+        const view = home.StackView.view
+        if (!wide || !view || view.depth < 2 || view.get(view.depth - 2) !== home)
+            return
+        const page = view.currentItem
+        if (page.objectName === "clientDetailScreen") {
+            const client = [page.clientId, page.name]
+            view.pop(StackView.Immediate)
+            openClient(...client)
+        } else if (page.objectName === "ticketDetailScreen") {
+            const ticket = [page.ticketId, page.subject, page.status]
+            view.pop(StackView.Immediate)
+            openTicket(...ticket)
+        }
     }
 
     QuickSwitcher {
@@ -211,6 +244,7 @@ FocusScope {
         id: clientsTab
 
         ClientsTab {
+            wide: home.wide
             onOpenClient: (clientId, name) => home.openClient(clientId, name)
         }
     }
@@ -218,6 +252,7 @@ FocusScope {
         id: supportTab
 
         SupportTab {
+            wide: home.wide
             onOpenTicket: (ticketId, subject, status) => home.openTicket(ticketId, subject, status)
         }
     }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Halvane
 
 // The reseller's support tickets: "New Ticket" opens the sheet, a card opens
-// its conversation (the home screen pushes it, as it owns the stack).
+// its conversation (the home screen pushes it, as it owns the stack; on a
+// wide window it shows beside the list, and Up/Down open the next one there).
 FocusScope {
     id: tab
 
@@ -11,8 +12,16 @@ FocusScope {
 
     readonly property var ticketsState: App.stores.tickets.state
     readonly property alias ticketList: states
+    // The conversation beside the list rather than over it.
+    property alias wide: panes.wide
+    readonly property alias panes: panes
 
     signal openTicket(var ticketId, string subject, int status)
+
+    // On the page side; the home screen routes every opening here when wide.
+    function showTicket(ticketId, subject, status) {
+        panes.open({ticketId: ticketId, subject: subject, status: status})
+    }
 
     // The sheet is made when it opens and goes when it closes, with its
     // fields and its pending request's answer.
@@ -27,58 +36,74 @@ FocusScope {
         id: controller
     }
 
-    ColumnLayout {
+    TwoPanes {
+        id: panes
+
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 16
+        pageSource: Qt.resolvedUrl("TicketDetailScreen.qml")
+        keyName: "ticketId"
+        hint: qsTr("Select a ticket to read its conversation")
+        list: states.list
+        onRowReached: row => tab.openTicket(row.ticket.id, row.ticket.subject, row.ticket.status)
+        // Narrowed with a ticket open: it becomes the pushed page again.
+        onNarrowed: opened => tab.openTicket(opened.ticketId, opened.subject, opened.status)
 
-        PrimaryButton {
-            objectName: "newTicketButton"
-            Layout.fillWidth: true
-            text: qsTr("New Ticket")
-            onClicked: tab.openNewTicketSheet()
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 16
 
-            contentItem: RowLayout {
-                spacing: 8
+            PrimaryButton {
+                objectName: "newTicketButton"
+                Layout.fillWidth: true
+                text: qsTr("New Ticket")
+                onClicked: tab.openNewTicketSheet()
 
-                Item {
-                    Layout.fillWidth: true
-                }
-                AppIcon {
-                    glyph: "add"
-                    size: 20
-                }
-                AppText {
-                    text: qsTr("New Ticket")
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    color: AppTheme.onColour
-                }
-                Item {
-                    Layout.fillWidth: true
+                contentItem: RowLayout {
+                    spacing: 8
+
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    AppIcon {
+                        glyph: "add"
+                        size: 20
+                    }
+                    AppText {
+                        text: qsTr("New Ticket")
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: AppTheme.onColour
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                 }
             }
-        }
 
-        ListStates {
-            id: states
+            ListStates {
+                id: states
 
-            objectName: "ticketList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            focus: true
-            status: tab.ticketsState.status
-            model: controller.tickets
-            emptyText: qsTr("No tickets yet")
-            accessibleName: qsTr("Tickets")
-            placeholderCount: 5
-            placeholderHeight: 76
-            onRetry: controller.load()
-            onRefresh: controller.refresh()
+                objectName: "ticketList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                focus: true
+                // The page beside the list has its own keys while it has the keyboard.
+                keysActive: !(panes.page && panes.page.activeFocus)
+                status: tab.ticketsState.status
+                model: controller.tickets
+                emptyText: qsTr("No tickets yet")
+                accessibleName: qsTr("Tickets")
+                placeholderCount: 5
+                placeholderHeight: 76
+                onRetry: controller.load()
+                onRefresh: controller.refresh()
 
-            delegate: TicketCard {
-                width: ListView.view.width
-                onTapped: tab.openTicket(ticket.id, ticket.subject, ticket.status)
+                delegate: TicketCard {
+                    width: ListView.view.width
+                    selected: panes.isOpen(ticket.id)
+                    onTapped: tab.openTicket(ticket.id, ticket.subject, ticket.status)
+                }
             }
         }
     }

@@ -25,9 +25,9 @@ TapScale {
         Rectangle {
             width: card.width
             height: card.height
-            color: AppTheme.surface
+            color: card.surfaceColour
             radius: AppTheme.cardRadius
-            border.width: card.activeFocus ? 2 : 0
+            border.width: card.activeFocus ? 2 : card.selected ? 1 : 0
             border.color: AppTheme.accent
 
             RowLayout {

@@ -10,11 +10,10 @@ import Halvane
 // The messages store is shared by every opening, so until this screen's own
 // load has started, and whenever the store holds another ticket, it shows the
 // loading state rather than the ticket opened before.
-FocusScope {
+DetailPage {
     id: screen
 
     objectName: "ticketDetailScreen"
-    focus: true
 
     property var ticketId: 0
     property string subject
@@ -50,7 +49,7 @@ FocusScope {
         onScrollToEnd: Qt.callLater(screen.scrollToEnd)
         // The lost replies come back before whatever was typed since.
         onReplyFailed: text => replyField.text = replyField.text === "" ? text : text + "\n" + replyField.text
-        onTicketClosed: screen.StackView.view.pop()
+        onTicketClosed: screen.leave()
     }
 
     Component.onCompleted: controller.start()
@@ -75,7 +74,8 @@ FocusScope {
             Layout.fillWidth: true
             title: screen.subject
             subtitle: "#" + screen.ticketId
-            onBack: screen.StackView.view.pop()
+            showBack: !screen.inPane
+            onBack: screen.leave()
 
             NotificationBell {}
 
@@ -115,7 +115,7 @@ FocusScope {
                 text: record.message
                 date: record.createdAt
                 isOwn: !record.isAdmin
-                maxBubbleWidth: (screen.Window.width > 0 ? screen.Window.width : width) * 0.75
+                maxBubbleWidth: (screen.width > 0 ? screen.width : width) * 0.75
             }
         }
 
