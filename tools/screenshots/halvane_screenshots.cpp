@@ -138,6 +138,25 @@ bool shootSession(const PortalSettings &settings, const QDir &out, const QString
 }
 
 
+// The page shown, on a window wide enough for two panes: beside its list.
+// The window then narrows again and the page is pushed as before.
+bool shootWide(Session &session, const QString &name, const QString &page)
+{
+    Shooter &shooter = session.shooter;
+    session.view.resize(1600, 900);
+    if (!shooter.waitForScreen(QStringLiteral("homeScreen"))
+        || !waitFor([&] { return Shooter::findItem(shooter.currentScreen(), page) != nullptr; }))
+        return false;
+    settle(800);
+    if (!shooter.shoot(name))
+        return false;
+    session.view.resize(1280, 720);
+    if (!shooter.waitForScreen(page))
+        return false;
+    settle(500);
+    return true;
+}
+
 // The Support tab's states, the new-ticket sheet and a conversation.
 bool shootSupport(const PortalSettings &settings, const QDir &out, const QString &email, const QString &password)
 {
@@ -178,6 +197,8 @@ bool shootSupport(const PortalSettings &settings, const QDir &out, const QString
         settle(500);
         if (!shooter.shoot(QStringLiteral("support-conversation")))
             return false;
+        if (!shootWide(session, QStringLiteral("support-two-panes"), QStringLiteral("ticketDetailScreen")))
+            return false;
         QMetaObject::invokeMethod(shooter.find(QStringLiteral("closeTicketDialog")), "open");
         if (!shooter.shoot(QStringLiteral("support-close-dialog")))
             return false;
@@ -210,6 +231,17 @@ bool shootClients(const PortalSettings &settings, const QDir &out, const QString
         if (!session.signIn(email, password) || !session.openTab(1, list) || !shooter.shoot(QStringLiteral("clients-loaded")))
             return false;
 
+        // The keys sheet, as F1 opens it over the Clients tab.
+        QMetaObject::invokeMethod(shooter.find(QStringLiteral("keysShortcut")), "activated");
+        QObject *keys = shooter.find(QStringLiteral("shortcutsSheet"));
+        if (!keys || !waitFor([&] { return keys->property("opened").toBool(); }))
+            return false;
+        settle(400);
+        if (!shooter.shoot(QStringLiteral("keys-sheet")))
+            return false;
+        QMetaObject::invokeMethod(keys, "close");
+        waitFor([&] { return !keys->property("visible").toBool(); });
+
         // The detail of the client with the most services.
         const QList<Client> clients = session.context.stores()->clients()->state().clients;
         if (clients.isEmpty())
@@ -222,6 +254,8 @@ bool shootClients(const PortalSettings &settings, const QDir &out, const QString
         if (!shooter.waitForScreen(QStringLiteral("clientDetailScreen"))
             || !waitFor([&] { return Shooter::findItem(shooter.currentScreen(), QStringLiteral("serviceCard")); })
             || !shooter.shoot(QStringLiteral("client-detail")))
+            return false;
+        if (!shootWide(session, QStringLiteral("clients-two-panes"), QStringLiteral("clientDetailScreen")))
             return false;
         QMetaObject::invokeMethod(shooter.find(QStringLiteral("backButton")), "clicked");
 
@@ -273,6 +307,22 @@ bool shootWallet(const PortalSettings &settings, const QDir &out, const QString 
         Shooter &shooter = session.shooter;
         if (!session.signIn(email, password) || !openWalletTab(session) || !shooter.shoot(QStringLiteral("wallet-loaded")))
             return false;
+        // The balance chart above the transactions, scrolled to the top of the window.
+        {
+            auto *chart = Shooter::findItem(shooter.currentScreen(), QStringLiteral("balanceChart"));
+            auto *rows = Shooter::findItem(Shooter::findItem(shooter.currentScreen(), QStringLiteral("walletList")),
+                                           QStringLiteral("listRows"));
+            if (!chart || !rows)
+                return false;
+            auto *content = rows->property("contentItem").value<QQuickItem *>();
+            const qreal top = rows->property("contentY").toReal();
+            rows->setProperty("contentY", chart->mapToItem(content, QPointF(0, 0)).y() - 16);
+            settle(400);
+            if (!shooter.shoot(QStringLiteral("wallet-balance-chart")))
+                return false;
+            rows->setProperty("contentY", top);
+            settle(200);
+        }
         QObject *tab = shooter.find(QStringLiteral("walletTab"));
         const QVariantList cards = tab->property("cards").value<QObject *>()->property("cards").toList();
         if (cards.isEmpty())
