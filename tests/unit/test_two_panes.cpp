@@ -49,6 +49,11 @@ struct PanesShell : FilledShell
 {
     PanesShell() { fillTwoOfEach(portal.portal); }
 
+    // Signed in, at that window width, on that tab.
+    [[nodiscard]] bool openTabAt(int tab, int width)
+    {
+        return openSignedIn() && resize(width) && showTab(tab);
+    }
     [[nodiscard]] bool resize(int width) const
     {
         view()->resize(width, 720);
@@ -110,9 +115,7 @@ private slots:
         QFETCH(QString, kind);
         const Kind k = kindOf(kind);
         PanesShell app;
-        QVERIFY(app.openSignedIn());
-        QVERIFY(app.resize(kWide));
-        QVERIFY(app.showTab(k.tab));
+        QVERIFY(app.openTabAt(k.tab, kWide));
         QQuickItem *hint = app.waitForShown(QStringLiteral("paneHint"));
         QVERIFY(hint);
         QQuickItem *first = app.waitForShown(k.row);
@@ -146,9 +149,7 @@ private slots:
         QFETCH(QString, kind);
         const Kind k = kindOf(kind);
         PanesShell app;
-        QVERIFY(app.openSignedIn());
-        QVERIFY(app.resize(kWide - 1));
-        QVERIFY(app.showTab(k.tab));
+        QVERIFY(app.openTabAt(k.tab, kWide - 1));
         QVERIFY(app.openFirst(k.row, k.page));
         QVERIFY(sameKey(app.pushedKey(k), k.first));
 
@@ -175,9 +176,7 @@ private slots:
     void switcherOpensBesideTheList()
     {
         PanesShell app;
-        QVERIFY(app.openSignedIn());
-        QVERIFY(app.resize(kWide));
-        QVERIFY(app.showTab(1));
+        QVERIFY(app.openTabAt(1, kWide));
         QVERIFY(app.waitForShown(QStringLiteral("clientRow")));
         QVERIFY(app.showTab(2));
         QObject *switcher = app.shell.screen()->property("switcher").value<QObject *>();
@@ -202,9 +201,7 @@ private slots:
     void refreshGoesToTheSideWithTheKeyboard()
     {
         PanesShell app;
-        QVERIFY(app.openSignedIn());
-        QVERIFY(app.resize(kWide));
-        QVERIFY(app.showTab(1));
+        QVERIFY(app.openTabAt(1, kWide));
         QQuickItem *first = app.waitForShown(QStringLiteral("clientRow"));
         QVERIFY(first);
         click(app.view(), first);
@@ -232,9 +229,7 @@ private slots:
     {
         PanesShell app;
         app.portal.portal.on(QStringLiteral("halvane_mobile_close_ticket"), success({}));
-        QVERIFY(app.openSignedIn());
-        QVERIFY(app.resize(kWide));
-        QVERIFY(app.showTab(2));
+        QVERIFY(app.openTabAt(2, kWide));
         QQuickItem *first = app.waitForShown(QStringLiteral("ticketCard"));
         QVERIFY(first);
         click(app.view(), first);
