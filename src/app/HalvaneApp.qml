@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import Halvane
 
 // The root component: the dark theme, the one navigation stack (starting at
@@ -83,32 +82,20 @@ Item {
                ? navigation.currentItem.bottomBarHeight : 0
     }
 
-    // The platform's own dialog where there is one (it asks before it
-    // replaces an existing file), Qt's own elsewhere.
-    FileDialog {
-        id: saveDialog
-
-        objectName: "saveDialog"
-        // The root is put into the window only after it is made: follow it.
-        parentWindow: root.Window.window
-        title: qsTr("Export CSV")
-        fileMode: FileDialog.SaveFile
-        nameFilters: [qsTr("CSV files (*.csv)")]
-        defaultSuffix: "csv"
-        onAccepted: App.saveDialog.finish(selectedFile)
-        onRejected: App.saveDialog.finish("")
-    }
+    // The save dialog every export asks, made at the first one.
+    property QtObject saveDialog: null
 
     Connections {
         target: App.saveDialog
 
         function onRequested(folder, file) {
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = file
-            saveDialog.open()
-            // Without a dialog to show (Qt's own one needs Qt.labs.folderlistmodel
-            // where the platform has none) the export stops and says so.
-            if (!saveDialog.visible) {
+            if (!root.saveDialog) {
+                const made = Qt.createComponent(Qt.resolvedUrl("SaveFileDialog.qml"))
+                // The root is put into the window only after it is made: follow it.
+                root.saveDialog = made.createObject(root, {parentWindow: Qt.binding(() => root.Window.window)})
+            }
+            // Without a dialog to show, the export stops and says so.
+            if (!root.saveDialog || !root.saveDialog.ask(folder, file)) {
                 App.saveDialog.finish("")
                 App.messages.showError(qsTr("The save dialog could not be opened"))
             }

@@ -306,15 +306,17 @@ void TestCsvExport::walletTabCtrlEWritesAndReportsFailures()
 
 void TestCsvExport::saveDialogOffersTheNameAndHandsBackTheChoice()
 {
-    // The program's own picker: the root component's file dialog.
+    // The program's own picker: the root component's file dialog, made at
+    // the first export.
     ShellFixture f;
     QVERIFY(f.open());
-    QObject *dialog = f.shell.view()->rootObject()->findChild<QObject *>(QStringLiteral("saveDialog"));
-    QVERIFY(dialog);
+    QVERIFY(!f.shell.view()->rootObject()->findChild<QObject *>(QStringLiteral("saveDialog")));
     QStringList answers;
     const auto record = [&](const QString &path) { answers.append(path); };
 
     f.context->saveDialog()->chooseSaveLocation(QStringLiteral("clients-2026-05-04.csv"), record);
+    QObject *dialog = f.shell.view()->rootObject()->findChild<QObject *>(QStringLiteral("saveDialog"));
+    QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
     QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), QStringLiteral("clients-2026-05-04.csv"));
     // The user goes to another folder, types a name and saves.
