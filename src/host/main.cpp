@@ -22,11 +22,22 @@ AppConfig hostConfig()
 #endif
 }
 
+// The demo keeps its window apart from the real program's, as it does its vault.
+QString windowMemoryName()
+{
+#ifdef HALVANE_DEMO_PORT
+    return QStringLiteral("halvane-demo");
+#else
+    return QStringLiteral("halvane");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     HostStart::Steps steps;
+    steps.windowMemoryName = windowMemoryName();
 #ifdef Q_OS_WIN
     WindowsHost::attachParentConsole();
     const WindowsHost::ComApartment com;
