@@ -3,6 +3,7 @@
 #include "host_start.h"
 
 #ifdef Q_OS_WIN
+#include "halvane_application.h"
 #include "windows_host.h"
 #include "windows_taskbar.h"
 #include "windows_toasts.h"
@@ -44,11 +45,8 @@ int main(int argc, char *argv[])
     steps.platformParts = [](QQuickView &window) {
         auto toasts = std::make_shared<WindowsHost::ToastPresenter>();
         toasts->setActivateWindowHook([target = QPointer<QQuickView>(&window)] {
-            if (!target)
-                return;
-            target->show();
-            target->raise();
-            target->requestActivate();
+            if (target)
+                HalvaneApplication::bringForward(*target);
         });
         return HostStart::PlatformParts { toasts, std::make_shared<WindowsHost::TaskbarOverlay>(&window) };
     };
