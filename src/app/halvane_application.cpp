@@ -56,11 +56,8 @@ void HalvaneApplication::startToasts(QQuickView &window, std::shared_ptr<ToastPr
     if (!presenter) {
         auto toasts = std::make_shared<DBusToastPresenter>();
         toasts->setActivateWindowHook([window = QPointer(&window)] {
-            if (!window)
-                return;
-            window->show();
-            window->raise();
-            window->requestActivate();
+            if (window)
+                bringForward(*window);
         });
         presenter = std::move(toasts);
     }
@@ -70,6 +67,15 @@ void HalvaneApplication::startToasts(QQuickView &window, std::shared_ptr<ToastPr
     DesktopNotificationService &toasts = DesktopNotificationService::instance();
     toasts.configure(m_context->environment(), std::move(presenter), m_config.timings.notificationPoll);
     toasts.initialize();
+}
+
+void HalvaneApplication::bringForward(QWindow &window)
+{
+    // Not show(): that takes a maximised window back to its normal size.
+    window.setWindowStates(window.windowStates() & ~Qt::WindowMinimized);
+    window.setVisible(true);
+    window.raise();
+    window.requestActivate();
 }
 
 bool HalvaneApplication::loadRoot(QQuickView &window)

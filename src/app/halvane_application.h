@@ -12,6 +12,7 @@ class ToastPresenter;
 
 class AppContext;
 class QQuickView;
+class QWindow;
 
 class HalvaneApplication
 {
@@ -35,6 +36,10 @@ public:
     // Shows the root component in window over the context that already
     // exists (the program's, or a test's).
     static bool loadRoot(QQuickView &window);
+
+    // A clicked toast brings the window forward: out of the taskbar when
+    // minimised, and still maximised when it was.
+    static void bringForward(QWindow &window);
 
 private:
     void startToasts(QQuickView &window, std::shared_ptr<ToastPresenter> presenter);

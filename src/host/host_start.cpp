@@ -2,10 +2,13 @@
 
 #include "app_theme.h"
 #include "halvane_application.h"
+#include "window_memory.h"
+#include "window_placement.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickView>
+#include <QSettings>
 
 namespace {
 
@@ -50,9 +53,16 @@ int run(int argc, char *argv[], const AppConfig &config, const Steps &steps)
     // The frame is known once the native window exists (on Windows; an X11
     // window manager tells it only after mapping, so there it counts as 0).
     window.create();
-    const QMargins frame = window.frameMargins();
-    window.resize(1280 - frame.left() - frame.right(), 720 - frame.top() - frame.bottom());
-    window.setFramePosition(QPoint(10, 10));
+    const QRect firstRun = WindowPlacement::kFirstRunFrame;
+    window.resize(firstRun.size().shrunkBy(window.frameMargins()));
+    window.setFramePosition(firstRun.topLeft());
+    std::unique_ptr<WindowMemory> memory;
+    if (!steps.windowMemoryName.isEmpty()) {
+        memory = std::make_unique<WindowMemory>(window,
+            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                QGuiApplication::applicationName(), steps.windowMemoryName));
+        memory->restore();
+    }
     take(steps.windowMade, window);
 
     const PlatformParts parts = steps.platformParts ? steps.platformParts(window) : PlatformParts {};
@@ -61,7 +71,10 @@ int run(int argc, char *argv[], const AppConfig &config, const Steps &steps)
     take(steps.contentMade, window);
     // The content is complete before the window appears, so its first frame
     // is the splash rather than an empty window.
-    window.show();
+    if (memory)
+        memory->show();
+    else
+        window.show();
     return steps.run ? steps.run(window) : QGuiApplication::exec();
 }
 

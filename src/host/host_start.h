@@ -6,6 +6,8 @@
 
 #include "app_settings.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,10 @@ struct Steps
     // Runs once the window is shown, and gives the exit code; by default the
     // event loop until the window closes.
     std::function<int(QQuickView &)> run;
+    // The name the window's size, place and maximised state are kept under
+    // between runs, in the platform's usual settings place. Empty keeps
+    // nothing: the window opens at its first-run size and place every time.
+    QString windowMemoryName;
 };
 
 // 1 when the UI cannot be loaded; otherwise what run gives.

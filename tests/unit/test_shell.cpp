@@ -96,6 +96,8 @@ private slots:
     void everyScreenAndComponentLoads_data();
     void everyScreenAndComponentLoads();
     void programNameReachesThePlatform();
+    void clickedToastKeepsTheWindowState_data();
+    void clickedToastKeepsTheWindowState();
     void splashLeadsByStoredToken_data();
     void splashLeadsByStoredToken();
     void unreadableVaultOffersRetry();
@@ -154,6 +156,32 @@ void TestShell::programNameReachesThePlatform()
     ShellFixture f;
     QVERIFY(f.open());
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Halvane"));
+}
+
+void TestShell::clickedToastKeepsTheWindowState_data()
+{
+    QTest::addColumn<Qt::WindowStates>("before");
+    QTest::addColumn<Qt::WindowStates>("after");
+    QTest::newRow("normal") << Qt::WindowStates() << Qt::WindowStates();
+    QTest::newRow("maximised stays maximised")
+        << Qt::WindowStates(Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("minimised comes back") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates();
+}
+
+// What the toast's click does to the program's window.
+void TestShell::clickedToastKeepsTheWindowState()
+{
+    QFETCH(Qt::WindowStates, before);
+    QFETCH(Qt::WindowStates, after);
+    ShellFixture f;
+    QVERIFY(f.open());
+    QQuickView *window = f.shell.view();
+    window->setWindowStates(before);
+    QTRY_COMPARE(window->windowStates(), before);
+
+    HalvaneApplication::bringForward(*window);
+    QTRY_COMPARE(window->windowStates(), after);
+    QVERIFY(window->isVisible());
 }
 
 void TestShell::splashLeadsByStoredToken_data()

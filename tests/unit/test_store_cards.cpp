@@ -68,6 +68,8 @@ private slots:
 
     void productSwitchRollsBackOnFailure_data();
     void productSwitchRollsBackOnFailure();
+    void productAnswersAfterTheCardWentDoNothing_data();
+    void productAnswersAfterTheCardWentDoNothing();
     void autoLoginLink_data();
     void autoLoginLink();
     void renameDialog_data();
@@ -215,6 +217,36 @@ void TestStoreCards::productSwitchRollsBackOnFailure()
     QTRY_COMPARE(card.products()->at(0).toMap().value("active").toBool(), active);
     QCOMPARE(f.sent(kToggle).front().field("product_key"), QStringLiteral("vpn"));
     QCOMPARE(f.messages()->text(), message);
+}
+
+void TestStoreCards::productAnswersAfterTheCardWentDoNothing_data()
+{
+    QTest::addColumn<bool>("switchTurned");
+    QTest::newRow("the product list") << false;
+    QTest::newRow("a refused switch") << true;
+}
+
+// The product list, or a switch's refusal, answered after the card went (the
+// tab was left, the user signed out): nothing is turned back, nothing shown.
+void TestStoreCards::productAnswersAfterTheCardWentDoNothing()
+{
+    QFETCH(bool, switchTurned);
+    StoreFixture f;
+    const FakeReply products = FakeReply::success(R"({"products": [{"product_key": "vpn", "is_active": "0"}]})");
+    f.fake().on(kProducts, switchTurned ? products : products.after(50ms));
+    f.fake().on(kToggle, FakeReply::failure("Product retired").after(50ms));
+    auto card = std::make_unique<StoreSettingsCardController>();
+    card->start();
+    if (switchTurned) {
+        QTRY_VERIFY(!card->loadingProducts());
+        card->toggleProduct(0, true);
+        QTRY_COMPARE(f.sent(kToggle).size(), 1);
+    }
+    const int answered = f.fake().repliesSent();
+    card.reset();
+    QTRY_COMPARE(f.fake().repliesSent(), answered + 1);
+    QTest::qWait(30);
+    QVERIFY2(!f.messages()->shown(), qPrintable(f.messages()->text()));
 }
 
 void TestStoreCards::autoLoginLink_data()

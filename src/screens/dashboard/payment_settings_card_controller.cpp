@@ -23,25 +23,19 @@ QCoro::Task<> PaymentSettingsCardController::runLoad()
 {
     const QPointer self(this);
     const ApiService api(m_app->environment());
-    bool stripe = false;
-    bool manual = false;
-    try {
-        const Json status = co_await api.getSetupStatus();
-        // Only a JSON true counts; a missing or odd object leaves both "not".
-        const Json *methods = valueOf(status, "payment_methods");
-        if (methods && methods->is_object()) {
-            const Json *connected = valueOf(*methods, "stripe_connected");
-            const Json *configured = valueOf(*methods, "manual_payment");
-            stripe = connected && connected->is_boolean() && connected->get<bool>();
-            manual = configured && configured->is_boolean() && configured->get<bool>();
-        }
-    } catch (...) {
-        // Both rows stay in their "not" state with their buttons.
-    }
+    QCoro::Task<Json> request = api.getSetupStatus();
+    // A failure leaves both rows in their "not" state with their buttons.
+    const std::optional<Json> status = co_await m_load.run(std::move(request));
     if (!self)
         co_return;
-    m_stripeConnected = stripe;
-    m_manualPayment = manual;
+    // Only a JSON true counts; a missing or odd object leaves both "not".
+    const Json *methods = status ? valueOf(*status, "payment_methods") : nullptr;
+    if (methods && methods->is_object()) {
+        const Json *connected = valueOf(*methods, "stripe_connected");
+        const Json *configured = valueOf(*methods, "manual_payment");
+        m_stripeConnected = connected && connected->is_boolean() && connected->get<bool>();
+        m_manualPayment = configured && configured->is_boolean() && configured->get<bool>();
+    }
     m_statusLoaded = true;
     emit statusChanged();
 }

@@ -49,6 +49,8 @@ private:
     bool m_statusLoaded = false;
     bool m_stripeConnected = false;
     bool m_manualPayment = false;
+    // The status, read once; a failure is not shown.
+    CardAction m_load{this, CardAction::Report::None};
     CardAction m_connect{this};
     // No busy state of its own on screen.
     CardAction m_manual{this};

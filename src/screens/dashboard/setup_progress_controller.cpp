@@ -20,19 +20,14 @@ QCoro::Task<> SetupProgressController::runCheck()
 {
     const QPointer self(this);
     const ApiService api(m_app->environment());
-    std::optional<QVariantMap> status;
-    try {
-        const Json data = co_await api.getSetupStatus();
-        const QVariant value = SetupStatus::toVariant(data);
-        if (value.typeId() == QMetaType::QVariantMap)
-            status = value.toMap();
-    } catch (...) {
-        // Hidden without a message.
-    }
+    QCoro::Task<Json> request = api.getSetupStatus();
+    // A failure hides the card.
+    const std::optional<Json> data = co_await m_check.run(std::move(request));
     if (!self)
         co_return;
+    const QVariant value = data ? SetupStatus::toVariant(*data) : QVariant();
     m_loaded = true;
-    m_status = status;
+    m_status = value.typeId() == QMetaType::QVariantMap ? std::optional(value.toMap()) : std::nullopt;
     emit changed();
 }
 

@@ -4,6 +4,8 @@
 // and again after the wizard it opens has closed, and hides itself while it
 // has none or onboarding is complete. A failed check hides it silently.
 
+#include "card_action.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -43,4 +45,6 @@ private:
     QPointer<AppContext> m_app;
     bool m_loaded = false;
     std::optional<QVariantMap> m_status;
+    // Hidden without a message when it fails.
+    CardAction m_check{this, CardAction::Report::None};
 };

@@ -6,7 +6,6 @@
 #include "setup_status.h"
 #include "store_presets.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,8 +17,7 @@ SetupWizardController::SetupWizardController(QObject *parent)
     , m_app(AppContext::current())
 {
     connect(&m_save, &CardAction::busyChanged, this, &SetupWizardController::savingChanged);
-    connect(this, &SetupWizardController::productsChanged, this,
-            [this] { StorePresets::showProducts(m_productRows, m_products, StorePresets::ActiveReading::StrictTrue); });
+    connect(&m_products, &ProductSwitches::changed, this, &SetupWizardController::productsChanged);
 }
 
 void SetupWizardController::setSetupStatus(const QVariantMap &status)
@@ -67,13 +65,6 @@ void SetupWizardController::setSubdomain(const QString &subdomain)
     emit brandChanged();
 }
 
-bool SetupWizardController::allProductsActive() const
-{
-    return std::all_of(m_products.cbegin(), m_products.cend(), [](const Json &entry) {
-        return StorePresets::readProduct(entry, StorePresets::ActiveReading::StrictTrue).active;
-    });
-}
-
 QVariantList SetupWizardController::presets()
 {
     return StorePresets::colourPresetVariants();
@@ -104,27 +95,8 @@ QString SetupWizardController::clientPriceText() const
 
 void SetupWizardController::start()
 {
-    if (m_started || !m_app)
-        return;
-    m_started = true;
-    static_cast<void>(loadProducts());
-}
-
-QCoro::Task<> SetupWizardController::loadProducts()
-{
-    const QPointer self(this);
-    const ApiService api(m_app->environment());
-    QList<Json> products;
-    try {
-        products = co_await api.getProducts();
-    } catch (...) {
-        // An empty Products step, without a message.
-    }
-    if (!self)
-        co_return;
-    m_products = products;
-    m_loadingProducts = false;
-    emit productsChanged();
+    // A failed fetch shows an empty Products step, without a message.
+    m_products.load();
 }
 
 void SetupWizardController::setStep(int step)
@@ -204,42 +176,12 @@ QCoro::Task<> SetupWizardController::runSaveColors()
 
 void SetupWizardController::toggleProduct(int index, bool active)
 {
-    if (index < 0 || index >= m_products.size() || !m_app)
-        return;
-    Json &entry = m_products[index];
-    if (!entry.is_object())
-        return;
-    entry["is_active"] = active;
-    emit productsChanged();
-    static_cast<void>(sendToggle(StorePresets::readProduct(entry, StorePresets::ActiveReading::StrictTrue).key,
-                                 active));
+    m_products.toggle(index, active);
 }
 
 void SetupWizardController::toggleAllProducts(bool active)
 {
-    if (!m_app)
-        return;
-    QStringList keys;
-    for (Json &entry : m_products) {
-        if (!entry.is_object())
-            continue;
-        entry["is_active"] = active;
-        keys.append(StorePresets::readProduct(entry, StorePresets::ActiveReading::StrictTrue).key);
-    }
-    emit productsChanged();
-    // All at once, none waiting for another.
-    for (const QString &key : std::as_const(keys))
-        static_cast<void>(sendToggle(key, active));
-}
-
-QCoro::Task<> SetupWizardController::sendToggle(QString key, bool active)
-{
-    const ApiService api(m_app->environment());
-    try {
-        co_await api.toggleProduct(key, active);
-    } catch (...) {
-        // The switch stays as the reseller set it.
-    }
+    m_products.toggleAll(active);
 }
 
 void SetupWizardController::nextFromProducts()
@@ -279,14 +221,11 @@ QCoro::Task<> SetupWizardController::runFinish(bool fundWallet)
     const QPointer self(this);
     m_finishing = true;
     const ApiService api(m_app->environment());
-    try {
-        co_await api.completeOnboarding();
-    } catch (...) {
-        // The wizard closes as if it had succeeded.
-    }
-    if (!self)
-        co_return;
-    emit finished(fundWallet ? QStringLiteral("wallet") : QString());
+    QCoro::Task<> request = api.completeOnboarding();
+    // A failure closes the wizard as if it had succeeded.
+    static_cast<void>(co_await m_finish.run(std::move(request)));
+    if (self)
+        emit finished(fundWallet ? QStringLiteral("wallet") : QString());
 }
 
 void SetupWizardController::skip()

@@ -6,8 +6,7 @@
 // Answers that arrive after the wizard closed change nothing.
 
 #include "card_action.h"
-#include "json_coercion.h"
-
+#include "product_switches.h"
 #include "record_list_model.h"
 
 #include <QObject>
@@ -55,9 +54,9 @@ public:
     void setSetupStatus(const QVariantMap &status);
     [[nodiscard]] int currentStep() const { return m_step; }
     [[nodiscard]] bool saving() const { return m_save.busy(); }
-    [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
-    [[nodiscard]] RecordListModel *products() { return &m_productRows; }
-    [[nodiscard]] bool allProductsActive() const;
+    [[nodiscard]] bool loadingProducts() const { return m_products.loading(); }
+    [[nodiscard]] RecordListModel *products() { return m_products.rows(); }
+    [[nodiscard]] bool allProductsActive() const { return m_products.allActive(); }
     [[nodiscard]] QString initialName() const;
     [[nodiscard]] QString initialSubdomain() const;
     [[nodiscard]] QString storeName() const { return m_storeName; }
@@ -102,23 +101,20 @@ signals:
 
 private:
     void setStep(int step);
-    QCoro::Task<> loadProducts();
     QCoro::Task<> runSaveBrand(QString name, QString subdomain);
     // The brand's two requests, each only for a value the portal does not hold yet.
     QCoro::Task<> sendBrand(QString name, QString subdomain);
     QCoro::Task<> runSaveColors();
     QCoro::Task<> runSaveMargin();
-    QCoro::Task<> sendToggle(QString key, bool active);
     QCoro::Task<> runFinish(bool fundWallet);
 
     QPointer<AppContext> m_app;
     QVariantMap m_status;
     int m_step = Brand;
-    bool m_loadingProducts = true;
-    bool m_started = false;
+    // The wizard finishes once, whatever the answer.
     bool m_finishing = false;
-    QList<Json> m_products;
-    RecordListModel m_productRows;
+    // Only a JSON true reads as on; a refused switch stays as it was set.
+    ProductSwitches m_products { this, StorePresets::ActiveReading::StrictTrue, ProductSwitches::Refusal::Keep };
     QString m_primary = QStringLiteral("#111827");
     QString m_secondary = QStringLiteral("#1e293b");
     double m_margin = 20;
@@ -130,4 +126,6 @@ private:
     std::optional<QString> m_sentSubdomain;
     // Each step's save: the spinner in place of the step, failures in the message bar.
     CardAction m_save{this};
+    // Completing the onboarding: no spinner, and a failure is not shown.
+    CardAction m_finish{this, CardAction::Report::None};
 };

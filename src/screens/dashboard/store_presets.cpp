@@ -107,17 +107,4 @@ ProductEntry readProduct(const Json &entry, ActiveReading reading)
     return product;
 }
 
-void showProducts(RecordListModel &rows, const QList<Json> &products, ActiveReading reading)
-{
-    QList<QVariantMap> list;
-    list.reserve(products.size());
-    for (const Json &entry : products) {
-        const ProductEntry product = readProduct(entry, reading);
-        list.append(QVariantMap{{QStringLiteral("key"), product.key},
-                                {QStringLiteral("name"), product.name},
-                                {QStringLiteral("active"), product.active}});
-    }
-    rows.setRecords(list, [](const QVariantMap &row) { return row.value(QStringLiteral("key")).toString(); });
-}
-
 } // namespace StorePresets

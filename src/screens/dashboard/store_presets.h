@@ -5,7 +5,6 @@
 // texts.
 
 #include "json_coercion.h"
-#include "record_list_model.h"
 
 #include <QColor>
 #include <QList>
@@ -48,8 +47,5 @@ namespace StorePresets {
 enum class ActiveReading { Loose, StrictTrue };
 // A product entry; anything but an object reads as an empty entry.
 [[nodiscard]] ProductEntry readProduct(const Json &entry, ActiveReading reading);
-// The entries as list rows {key, name, active}, keyed by the product's key,
-// so a toggled switch changes its row in place and keeps the keyboard.
-void showProducts(RecordListModel &rows, const QList<Json> &products, ActiveReading reading);
 
 } // namespace StorePresets

@@ -1,6 +1,5 @@
 #include "store_settings_card_controller.h"
 
-#include "api_service.h"
 #include "app_context.h"
 #include "store_links.h"
 #include "store_presets.h"
@@ -21,8 +20,7 @@ StoreSettingsCardController::StoreSettingsCardController(QObject *parent)
     , m_app(AppContext::current())
 {
     connect(&m_panel, &CardAction::busyChanged, this, &StoreSettingsCardController::openingPanelChanged);
-    connect(this, &StoreSettingsCardController::productsChanged, this,
-            [this] { StorePresets::showProducts(m_productRows, m_products, StorePresets::ActiveReading::Loose); });
+    connect(&m_products, &ProductSwitches::changed, this, &StoreSettingsCardController::productsChanged);
 }
 
 void StoreSettingsCardController::setSliderValue(double value)
@@ -48,27 +46,8 @@ QVariantList StoreSettingsCardController::currencies()
 
 void StoreSettingsCardController::start()
 {
-    if (m_started || !m_app)
-        return;
-    m_started = true;
-    static_cast<void>(loadProducts());
-}
-
-QCoro::Task<> StoreSettingsCardController::loadProducts()
-{
-    const QPointer self(this);
-    const ApiService api(m_app->environment());
-    QList<Json> products;
-    try {
-        products = co_await api.getProducts();
-    } catch (...) {
-        // "No products available".
-    }
-    if (!self)
-        co_return;
-    m_products = products;
-    m_loadingProducts = false;
-    emit productsChanged();
+    // A failed fetch shows "No products available".
+    m_products.load();
 }
 
 void StoreSettingsCardController::syncSlider(double storedMargin)
@@ -104,31 +83,7 @@ QCoro::Task<> StoreSettingsCardController::sendMargin(qint64 margin)
 
 void StoreSettingsCardController::toggleProduct(int index, bool active)
 {
-    if (index < 0 || index >= m_products.size() || !m_app || !m_products.at(index).is_object())
-        return;
-    m_products[index]["is_active"] = active;
-    emit productsChanged();
-    const QString key = StorePresets::readProduct(m_products.at(index), StorePresets::ActiveReading::Loose).key;
-    static_cast<void>(sendToggle(index, key, active));
-}
-
-QCoro::Task<> StoreSettingsCardController::sendToggle(int index, QString key, bool active)
-{
-    const QPointer self(this);
-    const ApiService api(m_app->environment());
-    try {
-        co_await api.toggleProduct(key, active);
-    } catch (...) {
-        if (!self)
-            co_return;
-        // The list is fetched once per card, so the index still names the product.
-        if (index < m_products.size() && m_products.at(index).is_object()) {
-            m_products[index]["is_active"] = !active;
-            emit productsChanged();
-        }
-        if (m_app)
-            m_app->messages()->showError(errorText(std::current_exception()));
-    }
+    m_products.toggle(index, active);
 }
 
 void StoreSettingsCardController::pickCurrency(int index)

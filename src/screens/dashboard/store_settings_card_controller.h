@@ -7,8 +7,7 @@
 // through the store-settings store.
 
 #include "card_action.h"
-#include "json_coercion.h"
-
+#include "product_switches.h"
 #include "record_list_model.h"
 
 #include <QObject>
@@ -38,8 +37,8 @@ public:
     // Dragging: the card's value only; nothing is sent.
     void setSliderValue(double value);
     [[nodiscard]] QString sliderText() const;
-    [[nodiscard]] bool loadingProducts() const { return m_loadingProducts; }
-    [[nodiscard]] RecordListModel *products() { return &m_productRows; }
+    [[nodiscard]] bool loadingProducts() const { return m_products.loading(); }
+    [[nodiscard]] RecordListModel *products() { return m_products.rows(); }
     [[nodiscard]] bool openingPanel() const { return m_panel.busy(); }
     [[nodiscard]] static QVariantList currencies();
 
@@ -73,18 +72,14 @@ signals:
 
 private:
     [[nodiscard]] QString fullStoreUrl() const;
-    QCoro::Task<> loadProducts();
     QCoro::Task<> sendMargin(qint64 margin);
-    QCoro::Task<> sendToggle(int index, QString key, bool active);
 
     QPointer<AppContext> m_app;
     double m_sliderValue = 20;
-    bool m_started = false;
-    bool m_loadingProducts = true;
     bool m_holdingSlider = false;
     int m_marginsInFlight = 0;
-    QList<Json> m_products;
-    RecordListModel m_productRows;
+    // A refused switch turns back, with the portal's words.
+    ProductSwitches m_products { this, StorePresets::ActiveReading::Loose, ProductSwitches::Refusal::RollBack };
     // "Full Store Settings": the portal's own settings page.
     CardAction m_panel{this};
 };

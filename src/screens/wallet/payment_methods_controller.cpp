@@ -82,19 +82,9 @@ void PaymentMethodsController::setDefault(const QString &cardId)
 
 QCoro::Task<> PaymentMethodsController::change(QCoro::Task<void> request, QString successMessage)
 {
-    const QPointer self(this);
-    std::exception_ptr failure;
-    try {
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_app)
+    const bool changed = co_await m_change.run(std::move(request));
+    if (!changed || !m_app)
         co_return;
-    if (failure) {
-        m_app->messages()->showError(errorText(failure));
-        co_return;
-    }
     if (!successMessage.isEmpty()) {
         m_app->messages()->show(successMessage, MessageCenter::Kind::Success,
             static_cast<int>(kRemovedMessageDuration.count()));

@@ -6,6 +6,7 @@
 // the tab was left changes nothing.
 
 #include "api_service.h"
+#include "card_action.h"
 #include "record_list_model.h"
 #include "request_tickets.h"
 
@@ -45,7 +46,7 @@ signals:
 
 private:
     QCoro::Task<> fetch();
-    // Awaits a change of the saved cards: its failure's text in a message
+    // Awaits a change of the saved cards: its failure's text in the message
     // bar, or the success message (if any) and a reload of the cards.
     QCoro::Task<> change(QCoro::Task<void> request, QString successMessage);
 
@@ -54,4 +55,6 @@ private:
     RecordListModel m_cards;
     RequestTickets m_loads;
     bool m_loading = true;
+    // Deleting a card and choosing the default: no busy state on screen.
+    CardAction m_change { this };
 };
