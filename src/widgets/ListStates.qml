@@ -37,6 +37,9 @@ FocusScope {
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
     readonly property bool empty: loaded && list.count === 0
+    // What Ctrl+C copies: the current row's, while that row has the keyboard.
+    readonly property RowCopy focusedCopying: list.currentItem && list.currentItem.activeFocus
+                                              ? copyingOf(list.currentItem) : null
 
     // "Retry": the full load.
     signal retry
@@ -77,9 +80,8 @@ FocusScope {
     Shortcut {
         objectName: "copyRowShortcut"
         sequences: Shortcuts.keys("copyRow")
-        enabled: states.visible && list.currentItem !== null && list.currentItem.activeFocus
-                 && states.copyingOf(list.currentItem) !== null && list.currentItem.copying.available
-        onActivated: list.currentItem.copying.copy()
+        enabled: states.visible && states.focusedCopying !== null && states.focusedCopying.available
+        onActivated: states.focusedCopying.copy()
     }
 
     TapHandler {

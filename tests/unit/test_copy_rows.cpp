@@ -22,10 +22,7 @@ struct CopyShell : FilledShell
     using FilledShell::FilledShell;
 
     [[nodiscard]] QQuickItem *focused() const { return view()->activeFocusItem(); }
-    [[nodiscard]] QString message()
-    {
-        return context->messages()->shown() ? context->messages()->text() : QString();
-    }
+    [[nodiscard]] QString message() { return context->messages()->shown() ? context->messages()->text() : QString(); }
 
     // Tab until a row of that name has the keyboard: the list is a Tab stop,
     // and arriving there makes its first row current.
@@ -75,22 +72,25 @@ void TestCopyRows::ctrlCCopiesTheFocusedRow_data()
     const QString description = QStringLiteral("Website Builder for Acme");
     QTest::newRow("client") << 1 << "clientRow" << email << subject << description << email << "E-mail copied";
     // Nothing to copy: the clipboard keeps what it had, the bar says nothing.
-    QTest::newRow("client without e-mail") << 1 << "clientRow" << "" << subject << description << kBefore << "";
-    QTest::newRow("ticket") << 2 << "ticketCard" << email << subject << description
-                            << "#7 Domain not resolving" << "Ticket copied";
+    QTest::newRow("client without e-mail") << 1 << "clientRow"
+                                           << "" << subject << description << kBefore << "";
+    QTest::newRow("ticket") << 2 << "ticketCard" << email << subject << description << "#7 Domain not resolving"
+                            << "Ticket copied";
     // The subject as typed, markup included, and on one line.
-    QTest::newRow("ticket, markup over two lines") << 2 << "ticketCard" << email << "<b>Down</b>\r\nsince\u2028noon"
-                                                   << description << "#7 <b>Down</b> since noon" << "Ticket copied";
+    QTest::newRow("ticket, markup over two lines")
+        << 2 << "ticketCard" << email << "<b>Down</b>\r\nsince\u2028noon" << description << "#7 <b>Down</b> since noon"
+        << "Ticket copied";
     QTest::newRow("ticket without subject") << 2 << "ticketCard" << email << "" << description << "#7"
                                             << "Ticket copied";
     // Date and amount as the tile shows them, tab-separated; a tab or line
     // break inside the description cannot split the line.
     QTest::newRow("transaction") << 3 << "transactionTile" << email << subject << description
-                                 << "Mar 3, 2026 · 2:05 PM\tWebsite Builder for Acme\t$12.50" << "Transaction copied";
-    QTest::newRow("transaction, tab and line break") << 3 << "transactionTile" << email << subject
-                                                     << "Builder\tfor\nAcme"
-                                                     << "Mar 3, 2026 · 2:05 PM\tBuilder for Acme\t$12.50"
-                                                     << "Transaction copied";
+                                 << "Mar 3, 2026 · 2:05 PM\tWebsite Builder for Acme\t$12.50"
+                                 << "Transaction copied";
+    QTest::newRow("transaction, tab and line break")
+        << 3 << "transactionTile" << email << subject << "Builder\tfor\nAcme"
+        << "Mar 3, 2026 · 2:05 PM\tBuilder for Acme\t$12.50"
+        << "Transaction copied";
 }
 
 void TestCopyRows::ctrlCCopiesTheFocusedRow()
@@ -131,7 +131,7 @@ void TestCopyRows::ctrlCInTheSearchFieldCopiesTheField()
     QVERIFY(f.tabToRow(QStringLiteral("clientRow")));
 
     QTest::keyClick(f.view(), Qt::Key_F, Qt::ControlModifier);
-    for (const char key : {'A', 'n', 'n', 'a'})
+    for (const char key : { 'A', 'n', 'n', 'a' })
         QTest::keyClick(f.view(), key);
     QTest::keyClick(f.view(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(f.view(), Qt::Key_C, Qt::ControlModifier);
@@ -155,11 +155,10 @@ void TestCopyRows::ctrlCInTheSearchFieldCopiesTheField()
 void TestCopyRows::contextMenuByMouseAndKeyboard()
 {
     CopyShell f;
-    f.portal.portal.on(
-        filled_portal::kClients,
-        filled_portal::success({{"clients",
-                                 QJsonArray{QJsonObject{{"id", 1}, {"name", "Anna"}, {"email", "anna@example.com"}},
-                                            QJsonObject{{"id", 2}, {"name", "Bob"}, {"email", ""}}}}}));
+    f.portal.portal.on(filled_portal::kClients,
+        filled_portal::success({ { "clients",
+            QJsonArray { QJsonObject { { "id", 1 }, { "name", "Anna" }, { "email", "anna@example.com" } },
+                QJsonObject { { "id", 2 }, { "name", "Bob" }, { "email", "" } } } } }));
     QVERIFY(f.openSignedIn());
     QVERIFY(f.showTab(1));
     QTRY_COMPARE(visibleItems(f.shell.screen(), QStringLiteral("clientRow")).size(), 2);

@@ -18,7 +18,7 @@ Item {
     // shown, tab-separated, so the line also pastes into a spreadsheet's cells.
     readonly property RowCopy copying: RowCopy {
         label: qsTr("Copy transaction")
-        text: [tile.dateText, Clipboard.oneLine(tile.description), tile.amountText].join("\t")
+        text: tile.dateText + "\t" + Clipboard.oneLine(tile.description) + "\t" + tile.amountText
         confirmation: qsTr("Transaction copied")
     }
 
