@@ -7,6 +7,7 @@ import Halvane
 // the list is empty, or the rows in a ListView (rows are made as they come
 // into view). Once loaded, a pull past the top (touch, mouse drag or a
 // touchpad swipe) or F5 asks for a refresh, which keeps the rows on screen.
+// Rows that say what they copy are copied with Ctrl+C or their context menu.
 FocusScope {
     id: states
 
@@ -38,6 +39,9 @@ FocusScope {
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
     readonly property bool empty: loaded && list.count === 0
+    // What Ctrl+C copies: the current row's, while that row has the keyboard.
+    readonly property RowCopy focusedCopying: list.currentItem && list.currentItem.activeFocus
+                                              ? copyingOf(list.currentItem) : null
 
     // "Retry": the full load.
     signal retry
@@ -54,6 +58,70 @@ FocusScope {
         sequences: Shortcuts.keys("refresh")
         enabled: states.refreshable && states.keysActive && states.visible && states.loaded
         onActivated: states.refresh()
+    }
+
+    // A row that declares a `copying` (a RowCopy) is copied with Ctrl+C while
+    // it has the keyboard (a field keeps its own Ctrl+C), and from its
+    // context menu: a right click, the Menu key or Shift+F10.
+    function copyingOf(row) {
+        return row && row.copying ? row.copying : null
+    }
+    function openRowMenu(row, x, y, byKeyboard) {
+        const copying = copyingOf(row)
+        if (!copying)
+            return false
+        rowMenu.copying = copying
+        rowMenu.focusBefore = Window.activeFocusItem
+        rowMenu.popup(row, x, y)
+        // From the keyboard its entry is current at once, so Enter takes it.
+        if (byKeyboard)
+            rowMenu.currentIndex = 0
+        return true
+    }
+
+    Shortcut {
+        objectName: "copyRowShortcut"
+        sequences: Shortcuts.keys("copyRow")
+        enabled: states.visible && states.focusedCopying !== null && states.focusedCopying.available
+        onActivated: states.focusedCopying.copy()
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: states.shown === "rows"
+        onTapped: point => {
+            const inContent = states.mapToItem(list.contentItem, point.position)
+            const row = list.itemAt(inContent.x, inContent.y)
+            if (row) {
+                const inRow = states.mapToItem(row, point.position)
+                states.openRowMenu(row, inRow.x, inRow.y, false)
+            }
+        }
+    }
+
+    Menu {
+        id: rowMenu
+
+        // The RowCopy of the row the menu was opened on; null once that row is gone.
+        property RowCopy copying: null
+        // A closed menu hands the keyboard to the window, not back to where
+        // it was: the row (or field) gets it again.
+        property Item focusBefore: null
+
+        objectName: "rowMenu"
+        onClosed: {
+            if (focusBefore)
+                focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+
+        MenuItem {
+            objectName: "copyRowItem"
+            text: rowMenu.copying ? rowMenu.copying.label : ""
+            enabled: rowMenu.copying !== null && rowMenu.copying.available
+            Accessible.name: text
+            onTriggered: rowMenu.copying.copy()
+        }
     }
 
     Loader {
@@ -141,6 +209,12 @@ FocusScope {
         spacing: states.spacing
         keyNavigationEnabled: true
         activeFocusOnTab: true
+        Keys.onPressed: event => {
+            const menuKey = event.key === Qt.Key_Menu
+                            || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)
+            if (menuKey && currentItem && currentItem.activeFocus)
+                event.accepted = states.openRowMenu(currentItem, 16, currentItem.height / 2, true)
+        }
         Accessible.role: Accessible.List
         Accessible.name: states.accessibleName
         // The pull: the list follows the finger past its top and snaps back.

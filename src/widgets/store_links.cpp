@@ -3,8 +3,6 @@
 #include "app_context.h"
 #include "url_opener.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace StoreLinks {
@@ -22,12 +20,6 @@ bool open(AppContext *app, const QString &address)
 QString withScheme(const QString &address)
 {
     return address.startsWith(QLatin1String("http")) ? address : QStringLiteral("https://") + address;
-}
-
-void copy(const QString &text)
-{
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
 }
 
 } // namespace StoreLinks

@@ -1,7 +1,7 @@
 #pragma once
 
-// Opening the portal's addresses in the system browser and copying them: the
-// store cards share these so that one rule decides what may be opened.
+// Opening the portal's addresses in the system browser: the store cards
+// share these so that one rule decides what may be opened.
 
 #include <QString>
 
@@ -14,7 +14,5 @@ namespace StoreLinks {
 bool open(AppContext *app, const QString &address);
 // "https://" in front of an address that does not start with "http".
 [[nodiscard]] QString withScheme(const QString &address);
-// The system clipboard.
-void copy(const QString &text);
 
 } // namespace StoreLinks

@@ -142,6 +142,10 @@ void TestKeysSheet::sheetListsTheScreensKeys_data()
     QTest::addColumn<QString>("notListed");
     QTest::newRow("Clients, F1") << 1 << false << "Ctrl+F: Search the clients" << "";
     QTest::newRow("Wallet, Ctrl+/") << 3 << true << "Ctrl+E: Export CSV…" << "Ctrl+F: Search the clients";
+    QTest::newRow("Support, F1") << 2 << false
+                                 << "Ctrl+C: Copy the focused row: a client's e-mail, a ticket's number and subject, "
+                                    "a transaction"
+                                 << "Ctrl+E: Export CSV…";
 }
 
 // The sheet lists the keys of the tab shown and those of everywhere, each

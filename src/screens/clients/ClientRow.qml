@@ -12,6 +12,12 @@ TapScale {
     readonly property var client: record
     readonly property string servicesText: client.activeServicesCount + qsTr(" services")
     readonly property string dateText: Format.date(client.createdAt)
+    // Ctrl+C and the row's menu copy the e-mail; without one there is nothing to copy.
+    readonly property RowCopy copying: RowCopy {
+        label: qsTr("Copy e-mail")
+        text: row.client.email
+        confirmation: qsTr("E-mail copied")
+    }
 
     objectName: "clientRow"
     implicitHeight: 76

@@ -2,6 +2,7 @@
 
 #include "api_service.h"
 #include "app_context.h"
+#include "clipboard_copy.h"
 #include "store_links.h"
 #include "store_settings_notifier.h"
 
@@ -106,16 +107,10 @@ void DomainSettingsCardController::openStoreUrl(const QString &fullStoreUrl)
 
 void DomainSettingsCardController::copyStoreUrl(const QString &fullStoreUrl)
 {
-    if (fullStoreUrl.isEmpty() || !m_app)
-        return;
-    StoreLinks::copy(fullStoreUrl);
-    m_app->messages()->showNeutral(QStringLiteral("URL copied"));
+    ClipboardCopy::copy(m_app, fullStoreUrl, QStringLiteral("URL copied"));
 }
 
 void DomainSettingsCardController::copyDnsTarget()
 {
-    if (m_dnsTarget.isEmpty() || !m_app)
-        return;
-    StoreLinks::copy(m_dnsTarget);
-    m_app->messages()->showNeutral(QStringLiteral("CNAME target copied"));
+    ClipboardCopy::copy(m_app, m_dnsTarget, QStringLiteral("CNAME target copied"));
 }

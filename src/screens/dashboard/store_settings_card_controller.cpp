@@ -1,6 +1,7 @@
 #include "store_settings_card_controller.h"
 
 #include "app_context.h"
+#include "clipboard_copy.h"
 #include "store_links.h"
 #include "store_presets.h"
 #include "store_settings_notifier.h"
@@ -132,9 +133,5 @@ void StoreSettingsCardController::openStoreUrl()
 
 void StoreSettingsCardController::copyStoreUrl()
 {
-    const QString address = fullStoreUrl();
-    if (address.isEmpty() || !m_app)
-        return;
-    StoreLinks::copy(address);
-    m_app->messages()->showNeutral(QStringLiteral("Store URL copied to clipboard"));
+    ClipboardCopy::copy(m_app, fullStoreUrl(), QStringLiteral("Store URL copied to clipboard"));
 }

@@ -11,6 +11,12 @@ TapScale {
     readonly property var ticket: record
     readonly property var preset: StatusPresets.ticket(ticket.status)
     readonly property string dateText: Format.dayAndTime(ticket.updatedAt)
+    // Ctrl+C and the card's menu copy "#7 Subject".
+    readonly property RowCopy copying: RowCopy {
+        label: qsTr("Copy ticket")
+        text: "#" + card.ticket.id + (card.ticket.subject ? " " + Clipboard.oneLine(card.ticket.subject) : "")
+        confirmation: qsTr("Ticket copied")
+    }
 
     objectName: "ticketCard"
     implicitHeight: 76

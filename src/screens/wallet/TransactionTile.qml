@@ -4,7 +4,7 @@ import Halvane
 
 // One wallet movement: an arrow in the type's colour (down and green for a
 // top-up, up and red for a purchase), the description and date, the amount
-// and the balance after it.
+// and the balance after it. The list's arrows give it the keyboard.
 Item {
     id: tile
 
@@ -14,6 +14,13 @@ Item {
     required property string dateText
     required property bool isTopUp
     readonly property color typeColour: isTopUp ? AppTheme.successGreen : AppTheme.errorRed
+    // Ctrl+C and the tile's menu copy the date, description and amount as
+    // shown, tab-separated, so the line also pastes into a spreadsheet's cells.
+    readonly property RowCopy copying: RowCopy {
+        label: qsTr("Copy transaction")
+        text: tile.dateText + "\t" + Clipboard.oneLine(tile.description) + "\t" + tile.amountText
+        confirmation: qsTr("Transaction copied")
+    }
 
     objectName: "transactionTile"
     implicitHeight: 64
@@ -29,6 +36,8 @@ Item {
     height: tile.height
     radius: AppTheme.cardRadius
     color: AppTheme.surface
+    border.width: tile.activeFocus ? 2 : 0
+    border.color: AppTheme.accent
 
     RowLayout {
         anchors.fill: parent
