@@ -823,6 +823,9 @@ void TestWalletScreens::deleteCardByKeyMenuAndSwipe()
     // A swipe from right to left asks too; the row springs back.
     QTRY_COMPARE(f.shown("cardRow").size(), 2);
     QQuickItem *row = f.shown("cardRow")[1];
+    // The reloaded rows come in with a short animation: a press aimed
+    // before it ends misses the row.
+    QVERIFY(waitUntilAtRest(row));
     const QPoint start = row->mapToScene(QPointF(row->width() - 20, row->height() / 2)).toPoint();
     QTest::mousePress(f.shell.view(), Qt::LeftButton, {}, start);
     for (int step = 1; step <= 20; ++step)
