@@ -1,12 +1,11 @@
 #include "client_list_reader.h"
 
+#include "client_list_split.h"
 #include "portal_request.h"
 #include "reply_reading.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -109,7 +108,6 @@ public:
         m_depth = listDepth - 1;
         m_listDepth = listDepth;
         m_listOnly = true;
-        m_lists = 1;
     }
 
     [[nodiscard]] bool errored() const { return m_document.is_errored(); }
@@ -293,103 +291,6 @@ private:
     Json *m_member = nullptr;
 };
 
-// Where a reply's text can be read in parts: the '[' and ']' of the list
-// under "clients" in the reply's "data" object, and a ',' between two of its
-// elements near its middle. Found by a quick pass that knows only strings,
-// brackets and keys; it is right about any text that is JSON, and a text
-// that is not fails to read in parts.
-struct ListSplit
-{
-    std::size_t open = 0;
-    std::size_t comma = 0;
-    std::size_t close = 0;
-};
-
-// The depth of that list in the reply: in the root object, in "data".
-constexpr int kListDepth = 3;
-
-// The closing quote of the string that starts at the quote at `from`, or npos.
-std::size_t stringEnd(std::string_view text, std::size_t from)
-{
-    std::size_t at = from + 1;
-    while (true) {
-        at = text.find('"', at);
-        if (at == std::string_view::npos)
-            return at;
-        std::size_t backslashes = 0;
-        while (text[at - 1 - backslashes] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 0)
-            return at;
-        ++at;
-    }
-}
-
-std::optional<ListSplit> findListSplit(std::string_view text)
-{
-    // The kinds of the open containers and the keys read in them, for the
-    // levels above the list.
-    std::array<char, kListDepth + 1> kinds {};
-    std::array<std::string_view, kListDepth + 1> keys {};
-    std::string_view lastString;
-    int depth = 0;
-    int lists = 0;
-    ListSplit split;
-    std::vector<std::size_t> commas;
-    bool inList = false;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        switch (text[at]) {
-        case '"': {
-            // As written: a key spelt with escapes is not taken for "data"
-            // or "clients", and the rest of the reply then holds that list.
-            const std::size_t end = stringEnd(text, at);
-            if (end == std::string_view::npos)
-                return std::nullopt;
-            lastString = text.substr(at + 1, end - at - 1);
-            at = end;
-            break;
-        }
-        case ':':
-            if (depth <= kListDepth)
-                keys[depth] = lastString;
-            break;
-        case '{':
-        case '[':
-            ++depth;
-            if (depth <= kListDepth)
-                kinds[depth] = text[at];
-            if (depth == kListDepth && text[at] == '[' && kinds[1] == '{' && kinds[2] == '{' && keys[1] == "data"
-                && keys[2] == "clients") {
-                ++lists;
-                inList = true;
-                split.open = at;
-            }
-            break;
-        case '}':
-        case ']':
-            if (inList && depth == kListDepth) {
-                inList = false;
-                split.close = at;
-            }
-            if (--depth < 0)
-                return std::nullopt;
-            break;
-        case ',':
-            if (inList && depth == kListDepth)
-                commas.push_back(at);
-            break;
-        default:
-            break;
-        }
-    }
-    if (lists != 1 || inList || commas.empty())
-        return std::nullopt;
-    const std::size_t middle = split.open + (split.close - split.open) / 2;
-    const auto after = std::lower_bound(commas.cbegin(), commas.cend(), middle);
-    split.comma = after == commas.cend() ? commas.back() : *after;
-    return split;
-}
-
 // A text read with the handler: the reply unless it is not JSON, and what
 // was read under "clients".
 struct PartRead
@@ -423,7 +324,7 @@ std::optional<ClientListReply> readInParts(std::string_view text, const ListSpli
     second.append(1, '[').append(text.substr(split.comma + 1, split.close - split.comma));
     auto secondHalf = QtConcurrent::run([second = std::move(second), &clock] {
         try {
-            return std::pair(readPart(second, clock, kListDepth), std::exception_ptr());
+            return std::pair(readPart(second, clock, kClientListDepth), std::exception_ptr());
         } catch (...) {
             return std::pair(PartRead(), std::current_exception());
         }
@@ -439,7 +340,7 @@ std::optional<ClientListReply> readInParts(std::string_view text, const ListSpli
         outside = readPart(rest, clock);
         std::string first(text.substr(split.open, split.comma - split.open));
         first.append(1, ']');
-        firstHalf = readPart(first, clock, kListDepth);
+        firstHalf = readPart(first, clock, kClientListDepth);
     } catch (...) {
         failure = std::current_exception();
     }
