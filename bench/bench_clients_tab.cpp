@@ -184,12 +184,16 @@ bool waitFor(const std::function<bool()> &done, int limitMs = 20'000)
 {
     QElapsedTimer timer;
     timer.start();
+    // Wakes the loop below at least this often to look at done() and the limit.
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (timer.elapsed() > limitMs)
             return false;
         // Sleeps until there is something to do, as the program's own loop
-        // would: a spinning loop would take a core from the decoding worker.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // would: a spinning loop would take a core from the decoding workers.
+        // (With a time limit, processEvents ignores WaitForMoreEvents and spins.)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

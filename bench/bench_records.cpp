@@ -1,14 +1,17 @@
-// How long building Client records takes next to parsing the reply itself.
+// How long building Client records takes next to parsing the reply itself,
+// and the client list's own reader, which does both in one pass.
 // Target: building takes at most half the parse time of the same text
 // (medians when the runs are repeated); printed with PASS or MISS.
 
 #include "client.h"
+#include "client_list_reader.h"
 #include "json_coercion.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QList>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -114,6 +117,31 @@ void BM_ParseAndBuildClients(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kClients);
 }
 BENCHMARK(BM_ParseAndBuildClients)->Unit(benchmark::kMillisecond);
+
+// The client list's own reader: the clients built while the text is read,
+// without a document of them; whole, and in two halves at once (which pays
+// only when the second core is free).
+void BM_ReadClientList(benchmark::State &state)
+{
+    const std::string &text = clientsReply();
+    for (auto _ : state) {
+        auto read = readClientListReply(text, systemClock(), SIZE_MAX);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * kClients);
+}
+BENCHMARK(BM_ReadClientList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadClientListInParts(benchmark::State &state)
+{
+    const std::string &text = clientsReply();
+    for (auto _ : state) {
+        auto read = readClientListReply(text, systemClock(), 0);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * kClients);
+}
+BENCHMARK(BM_ReadClientListInParts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints as the console does and keeps each benchmark's time: the median
 // of repeated runs where there is one, otherwise the single run's.

@@ -23,6 +23,8 @@ public:
     Client(qint64 id, QString name, QString email, qint64 activeServicesCount, QDateTime createdAt);
 
     [[nodiscard]] static Client fromJson(const Json &json, const Clock &clock = systemClock());
+    // From an object's members, however they were gathered.
+    [[nodiscard]] static Client fromFields(const Fields &fields, const Clock &clock = systemClock());
 
     [[nodiscard]] qint64 id() const { return m_id; }
     [[nodiscard]] QString name() const { return m_name; }

@@ -239,8 +239,13 @@ const Json *valueOf(const Json &object, std::string_view key)
 
 const Json *firstOf(const Json &object, std::initializer_list<std::string_view> keys)
 {
+    return firstOf(ObjectFields(object), keys);
+}
+
+const Json *firstOf(const Fields &fields, std::initializer_list<std::string_view> keys)
+{
     for (const auto key : keys) {
-        if (const Json *value = valueOf(object, key))
+        if (const Json *value = fields.valueOf(key))
             return value;
     }
     return nullptr;
@@ -420,8 +425,13 @@ QDateTime parseDate(const Json *value, const Clock &clock)
 
 QString textField(const Json &object, std::initializer_list<std::string_view> keys, const QString &fallback)
 {
+    return textField(ObjectFields(object), keys, fallback);
+}
+
+QString textField(const Fields &fields, std::initializer_list<std::string_view> keys, const QString &fallback)
+{
     for (const auto key : keys) {
-        const Json *value = valueOf(object, key);
+        const Json *value = fields.valueOf(key);
         if (value == nullptr)
             continue;
         if (!value->is_string()) {

@@ -34,6 +34,31 @@ inline constexpr int kMaxJsonDepth = 512;
 [[nodiscard]] const Json *firstOf(const Json &object, std::initializer_list<std::string_view> keys);
 [[nodiscard]] const Json *valueOf(const Json &object, std::string_view key);
 
+// An object's members as a record reads them: by key, a null one as an
+// absent one. A record read through this can be read from a JSON object or
+// from the members gathered while the text is read.
+class Fields
+{
+public:
+    Fields() = default;
+    Fields(const Fields &) = delete;
+    Fields &operator=(const Fields &) = delete;
+    virtual ~Fields() = default;
+    [[nodiscard]] virtual const Json *valueOf(std::string_view key) const = 0;
+};
+
+class ObjectFields final : public Fields
+{
+public:
+    explicit ObjectFields(const Json &object) : m_object(object) {}
+    [[nodiscard]] const Json *valueOf(std::string_view key) const override { return ::valueOf(m_object, key); }
+
+private:
+    const Json &m_object;
+};
+
+[[nodiscard]] const Json *firstOf(const Fields &fields, std::initializer_list<std::string_view> keys);
+
 [[nodiscard]] qint64 toInt(const Json *value);
 [[nodiscard]] double toDouble(const Json *value);
 // What toDouble reads, when the value holds a figure at all (a number, or a
@@ -54,6 +79,8 @@ inline constexpr int kMaxJsonDepth = 512;
 // The first of keys as text, or fallback when all are absent. Throws
 // RecordTypeError, naming the key, when the chosen value is not a JSON string.
 [[nodiscard]] QString textField(const Json &object, std::initializer_list<std::string_view> keys,
+                                const QString &fallback = {});
+[[nodiscard]] QString textField(const Fields &fields, std::initializer_list<std::string_view> keys,
                                 const QString &fallback = {});
 
 // The value's text form, as a message or a status is read whatever its kind.

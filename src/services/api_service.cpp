@@ -1,6 +1,7 @@
 #include "api_service.h"
 
 #include "api_exception.h"
+#include "client_list_reader.h"
 #include "off_thread.h"
 #include "portal_request.h"
 #include "record_error.h"
@@ -29,7 +30,7 @@ QString number(qint64 value)
 }
 
 // The request procedure: answers the reply's "data" object or throws.
-QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
+QCoro::Task<Json> post(Env env, QString action, FormFields extra = {}, ReplyDecoder decoder = decodeReply)
 {
     const auto token = co_await env->secureStore().read(AuthService::kTokenKey);
     if (!token || token->isEmpty())
@@ -42,7 +43,7 @@ QCoro::Task<Json> post(Env env, QString action, FormFields extra = {})
         else
             form.append(std::move(field));
     }
-    Json reply = co_await postForm(env, std::move(form), *token, env->settings().requestTimeout);
+    Json reply = co_await postForm(env, std::move(form), *token, env->settings().requestTimeout, std::move(decoder));
 
     PortalReply outcome = readPortalReply(std::move(reply));
     if (outcome.data)
@@ -83,6 +84,17 @@ QCoro::Task<QList<Record>> postForList(Env env, QString action, FormFields extra
         co_return recordsFrom<Record>(data, key, required);
     auto build = [data = std::move(data), key, required] { return recordsFrom<Record>(data, key, required); };
     co_return co_await runOffThread(std::move(build));
+}
+
+// The clients are built while the reply is read, on the worker that reads
+// a large one; only the rest of the reply is left to read as a document.
+QCoro::Task<QList<Client>> fetchClients(Env env, FormFields extra)
+{
+    auto list = std::make_shared<ClientList>();
+    ReplyDecoder decoder = [list](const QByteArray &body) { return decodeClientListReply(body, *list); };
+    const Json data = co_await post(std::move(env), QStringLiteral("halvane_mobile_clients"), std::move(extra),
+                                    std::move(decoder));
+    co_return takeClients(data, std::move(*list));
 }
 
 template<typename Record>
@@ -160,8 +172,7 @@ QCoro::Task<QList<Client>> ApiService::getClients(const QString &search) const
     FormFields extra;
     if (!search.isEmpty())
         extra.append({QStringLiteral("search"), search});
-    return postForList<Client>(m_environment, QStringLiteral("halvane_mobile_clients"), std::move(extra), "clients",
-                               true);
+    return fetchClients(m_environment, std::move(extra));
 }
 
 QCoro::Task<Client> ApiService::getClientDetail(qint64 clientId) const

@@ -36,7 +36,11 @@ QByteArray encodeForm(const FormFields &fields)
 
 Json decodeReply(const QByteArray &body)
 {
-    std::optional<Json> decoded = readJson(body);
+    return replyObject(readJson(body));
+}
+
+Json replyObject(std::optional<Json> decoded)
+{
     if (!decoded)
         throw ReplyFormatError("The portal's reply is not valid JSON.");
     if (!decoded->is_object())
@@ -45,7 +49,7 @@ Json decodeReply(const QByteArray &body)
 }
 
 QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,
-                           std::chrono::milliseconds timeLimit)
+                           std::chrono::milliseconds timeLimit, ReplyDecoder decoder)
 {
     QNetworkRequest request(environment->settings().endpoint());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -69,7 +73,7 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
         throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
     }
     const QByteArray body = reply->readAll();
-    auto decode = [body] { return decodeReply(body); };
+    auto decode = [body, decoder = std::move(decoder)] { return decoder(body); };
     // Not a conditional expression: GCC 12 mishandles a co_await inside one.
     if (body.size() >= kWorkerReplyBytes)
         co_return co_await runOffThread(std::move(decode));

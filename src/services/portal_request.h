@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <utility>
 
 using FormFields = QList<std::pair<QString, QString>>;
@@ -23,10 +25,16 @@ using FormFields = QList<std::pair<QString, QString>>;
 // (not JSON, or nested too deeply to read) or RecordTypeError (JSON, but not
 // an object).
 [[nodiscard]] Json decodeReply(const QByteArray &body);
+// The same step for a body already read: decoded is nullopt when it was not
+// JSON or nested too deeply.
+[[nodiscard]] Json replyObject(std::optional<Json> decoded);
+
+// How a request reads its reply's body; a large body is read on a worker.
+using ReplyDecoder = std::function<Json(const QByteArray &body)>;
 
 // Posts the form, with the session header when token is not empty, and
 // answers the reply's JSON object whatever the HTTP status. Throws
 // ConnectionError, TimeoutError (after timeLimit for the whole reply),
 // ReplyFormatError or RecordTypeError (a reply that is not an object).
 [[nodiscard]] QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, QString token,
-                                         std::chrono::milliseconds timeLimit);
+                                         std::chrono::milliseconds timeLimit, ReplyDecoder decoder = decodeReply);

@@ -10,6 +10,19 @@ bool endsSession(const QString &message)
 
 } // namespace
 
+const Json *listOf(const Json &data, const char *key, bool required)
+{
+    const Json *list = valueOf(data, key);
+    if (list == nullptr) {
+        if (required)
+            throw RecordTypeError(std::string("The portal's reply has no \"") + key + "\" list.");
+        return nullptr;
+    }
+    if (!list->is_array())
+        throw RecordTypeError(std::string("Expected a list for \"") + key + "\", got " + list->type_name());
+    return list;
+}
+
 PortalReply readPortalReply(Json reply)
 {
     const auto success = reply.find("success");

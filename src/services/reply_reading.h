@@ -28,18 +28,19 @@ struct PortalReply
 // Throws RecordTypeError when a successful reply's data is not an object.
 [[nodiscard]] PortalReply readPortalReply(Json reply);
 
+// The list under key, or nullptr when it is absent and not required. Throws
+// RecordTypeError for a required list that is absent and for a value that
+// is not a list.
+[[nodiscard]] const Json *listOf(const Json &data, const char *key, bool required);
+
 // The list under key, each element a record; a required list must be there.
 template<typename Record>
-[[nodiscard]] QList<Record> recordsFrom(const Json &data, const char *key, bool required)
+[[nodiscard]] QList<Record> recordsFrom(const Json &data, const char *key, bool required,
+                                        const Clock &clock = systemClock())
 {
-    const Json *list = valueOf(data, key);
-    if (list == nullptr) {
-        if (required)
-            throw RecordTypeError(std::string("The portal's reply has no \"") + key + "\" list.");
+    const Json *list = listOf(data, key, required);
+    if (list == nullptr)
         return {};
-    }
-    if (!list->is_array())
-        throw RecordTypeError(std::string("Expected a list for \"") + key + "\", got " + list->type_name());
     QList<Record> records;
     records.reserve(static_cast<qsizetype>(list->size()));
     for (const Json &element : *list) {
@@ -47,7 +48,7 @@ template<typename Record>
             requireObject(element, std::string("an element of \"") + key + "\"");
             records.append(element);
         } else {
-            records.append(Record::fromJson(element));
+            records.append(Record::fromJson(element, clock));
         }
     }
     return records;

@@ -229,20 +229,27 @@ void TestApiService::replyRules()
     QVERIFY2(f.store->entries().contains("auth_token"), "only a session failure ends the session");
 }
 
-// A large answer is read and its records built on a worker: the outcome is
-// the same as for a small one, failures included.
+// A large answer is read and its records built on a worker, its list in two
+// halves at once: the outcome is the same as for a small one, failures and
+// their messages included.
 void TestApiService::largeRepliesReadAlike_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("defect");
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
 
     for (const int count : {3, 3000}) {
         const QByteArray size = count > 3 ? "large" : "small";
-        QTest::addRow("%s, sound", size.constData()) << count << "" << "";
-        QTest::addRow("%s, cut off", size.constData()) << count << "cut" << "format";
-        QTest::addRow("%s, a client that is a number", size.constData()) << count << "number" << "type";
-        QTest::addRow("%s, clients not a list", size.constData()) << count << "object" << "type";
+        QTest::addRow("%s, sound", size.constData()) << count << "" << "" << "";
+        QTest::addRow("%s, cut off", size.constData())
+            << count << "cut" << "format" << "The portal's reply is not valid JSON.";
+        QTest::addRow("%s, a client that is a number", size.constData())
+            << count << "number" << "type" << "Expected an object for a client, got number";
+        QTest::addRow("%s, the last client's name a number", size.constData())
+            << count << "name" << "type" << R"(Expected text for "name", got number)";
+        QTest::addRow("%s, clients not a list", size.constData())
+            << count << "object" << "type" << R"(Expected a list for "clients", got object)";
     }
 }
 
@@ -251,6 +258,7 @@ void TestApiService::largeRepliesReadAlike()
     QFETCH(int, count);
     QFETCH(QString, defect);
     QFETCH(QString, kind);
+    QFETCH(QString, message);
     QByteArray clients;
     for (int i = 1; i <= count; ++i) {
         clients += (i > 1 ? "," : "")
@@ -261,6 +269,8 @@ void TestApiService::largeRepliesReadAlike()
     }
     if (defect == "number")
         clients += ",7";
+    if (defect == "name")
+        clients += R"(,{"id": 0, "name": 7})";
     QByteArray body = R"({"success": true, "data": {"clients": [)" + clients + "]}}";
     if (defect == "object")
         body = R"({"success": true, "data": {"clients": {"a": [)" + clients + "]}}}";
@@ -277,11 +287,13 @@ void TestApiService::largeRepliesReadAlike()
         QCOMPARE(outcome.value->front().name(), QStringLiteral("Client 1"));
         QCOMPARE(outcome.value->back().name(), QStringLiteral("Client %1").arg(count));
         QCOMPARE(outcome.value->back().id(), count);
-    } else if (kind == "type") {
-        QVERIFY2(outcome.failedWith<RecordTypeError>(), qPrintable(outcome.errorText));
-    } else {
-        QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
+        return;
     }
+    if (kind == "type")
+        QVERIFY2(outcome.failedWith<RecordTypeError>(), qPrintable(outcome.errorText));
+    else
+        QVERIFY2(outcome.failedWith<ReplyFormatError>(), qPrintable(outcome.errorText));
+    QCOMPARE(outcome.errorText, message);
 }
 
 // Answers nested far deeper than any real one, small and large (read on a
