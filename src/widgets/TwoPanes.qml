@@ -22,6 +22,8 @@ Item {
     // The list whose current row, moved by the keyboard, opens beside it.
     property ListView list
     readonly property Item page: pane.item
+    // The page beside the list has the keyboard: its own keys, not the list's, apply.
+    readonly property bool pageHasKeyboard: page !== null && page.activeFocus
     readonly property alias listSide: listSide
 
     // The keyboard reached a row of the list while wide.

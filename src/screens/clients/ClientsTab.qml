@@ -90,8 +90,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 focus: true
-                // The page beside the list has its own keys while it has the keyboard.
-                keysActive: !(panes.page && panes.page.activeFocus)
+                keysActive: !panes.pageHasKeyboard
                 // A long list being put in order for the first time shows as loading.
                 status: controller.sorting && controller.clients.count === 0 ? StateEnums.LoadingStatus.Loading
                                                                               : tab.clientsState.status

@@ -88,8 +88,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 focus: true
-                // The page beside the list has its own keys while it has the keyboard.
-                keysActive: !(panes.page && panes.page.activeFocus)
+                keysActive: !panes.pageHasKeyboard
                 status: tab.ticketsState.status
                 model: controller.tickets
                 emptyText: qsTr("No tickets yet")
