@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -74,10 +75,18 @@ inline bool runFor(
 {
     QElapsedTimer timer;
     timer.start();
+    // The wait sleeps between events: a loop that spun would take a core
+    // from the threads it waits for (the vault's, the renderer's) and count
+    // its own spinning as the program's CPU time. The tick makes sure a
+    // check that turns true without an event on this thread is seen within
+    // a millisecond.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     while (!done()) {
         if (timer.elapsed() >= ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
