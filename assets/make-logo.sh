@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Redraws the product logo and the icons made from it:
-#   logo.png     512x512, the in-app logo
+#   logo.png     180x180, the in-app logo at the largest size the screens
+#                show it, and logo@2x.png at 360x360 for screens at a scale
+#                of 2 (Qt picks it by the name): read without being scaled
+#                on the UI thread
 #   hicolor/NxN/apps/halvane.png  the Linux desktop icon in the icon theme's
 #                sizes (16 to 256), installed under share/icons/hicolor
 #   halvane.ico  16..256, the Windows executable icon
@@ -46,7 +49,8 @@ master="$work/master.png"
 # No timestamps or tool comments, so an unchanged drawing gives unchanged files.
 png_out=(-depth 8 -strip -define 'png:exclude-chunks=date,time' -define png:color-type=6)
 
-"${im[@]}" "$master" -filter Lanczos -resize 512x512 "${png_out[@]}" logo.png
+"${im[@]}" "$master" -filter Lanczos -resize 180x180 "${png_out[@]}" logo.png
+"${im[@]}" "$master" -filter Lanczos -resize 360x360 "${png_out[@]}" logo@2x.png
 for s in 16 32 48 64 128 256; do
   mkdir -p "hicolor/${s}x${s}/apps"
   "${im[@]}" "$master" -filter Lanczos -resize "${s}x${s}" "${png_out[@]}" "hicolor/${s}x${s}/apps/halvane.png"
@@ -59,4 +63,4 @@ for s in "${ico_sizes[@]}"; do
 done
 "${im[@]}" "$master" "${ico_args[@]}" -delete 0 -depth 8 -strip halvane.ico
 
-echo "wrote logo.png, hicolor/*/apps/halvane.png and halvane.ico in $here"
+echo "wrote logo.png, logo@2x.png, hicolor/*/apps/halvane.png and halvane.ico in $here"

@@ -13,7 +13,9 @@ Column {
         width: 180
         height: 180
         source: "qrc:/qt/qml/Halvane/assets/logo.png"
-        sourceSize: Qt.size(360, 360)
+        // No sourceSize: the asset (or its @2x twin on a screen at a scale of
+        // 2) is read at its own size, without scaling, and the splash and the
+        // sign-in forms share the one decoded copy.
         fillMode: Image.PreserveAspectFit
         Accessible.role: Accessible.Graphic
         Accessible.name: qsTr("Halvane")

@@ -1,23 +1,31 @@
 import QtQuick
-import QtQuick.Layouts
 import Halvane
 
 // A line, the word "or", another line: between the Google button and the form.
-RowLayout {
-    spacing: 16
+Item {
+    implicitHeight: word.implicitHeight
 
     Rectangle {
-        Layout.fillWidth: true
+        anchors.left: parent.left
+        anchors.right: word.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
         height: 1
         color: AppTheme.dividerGrey
     }
     AppText {
+        id: word
+
+        anchors.centerIn: parent
         text: qsTr("or")
         color: AppTheme.mutedGrey
         font.pixelSize: 14
     }
     Rectangle {
-        Layout.fillWidth: true
+        anchors.left: word.right
+        anchors.leftMargin: 16
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         height: 1
         color: AppTheme.dividerGrey
     }

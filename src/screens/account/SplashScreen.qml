@@ -24,7 +24,9 @@ Rectangle {
         width: 160
         height: 160
         source: "qrc:/qt/qml/Halvane/assets/logo.png"
-        sourceSize: Qt.size(320, 320)
+        // No sourceSize: the asset (or its @2x twin on a screen at a scale of
+        // 2) is read at its own size, without scaling, and the splash and the
+        // sign-in forms share the one decoded copy.
         fillMode: Image.PreserveAspectFit
         smooth: true
         Accessible.role: Accessible.Graphic
@@ -58,5 +60,12 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: controller.start()
+    // The sign-in form's types are read on the loader thread while the vault
+    // answers, so that replacing the splash only has to make its items.
+    property Component loginForm: null
+
+    Component.onCompleted: {
+        controller.start()
+        loginForm = Qt.createComponent(Qt.resolvedUrl("LoginScreen.qml"), Component.Asynchronous)
+    }
 }
