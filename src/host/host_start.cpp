@@ -2,26 +2,18 @@
 
 #include "app_theme.h"
 #include "halvane_application.h"
+#include "window_icon.h"
 #include "window_memory.h"
 #include "window_placement.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQuickView>
 #include <QSettings>
 
 namespace {
 
-// The icon theme's sizes, each read only when the platform asks for it: the
-// offscreen and Wayland platforms never do, and X11 is given small images
-// rather than the 512 px logo.
-QIcon windowIcon()
-{
-    QIcon icon;
-    for (const int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/halvane/icons/%1.png").arg(size), QSize(size, size));
-    return icon;
-}
+// The sizes src/host/CMakeLists.txt puts under :/halvane/icons.
+const QList<int> kWindowIconSizes {16, 32, 48, 64, 128, 256};
 
 template<typename Step, typename... Arguments> void take(const Step &step, Arguments &...arguments)
 {
@@ -39,7 +31,7 @@ int run(int argc, char *argv[], const AppConfig &config, const Steps &steps)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("halvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("halvane"));
-    QGuiApplication::setWindowIcon(windowIcon());
+    QGuiApplication::setWindowIcon(WindowIcon::fromSizes(QStringLiteral(":/halvane/icons/%1.png"), kWindowIconSizes));
     take(steps.applicationMade);
 
     // Declared before the window, so the window and every screen in it are
