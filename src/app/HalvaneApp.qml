@@ -66,13 +66,19 @@ Item {
         sequences: Shortcuts.keys("keys")
         onActivated: {
             const page = navigation.currentItem
-            keysSheet.screen = !page ? "" : page.shortcutScope !== undefined ? page.shortcutScope : page.objectName
-            keysSheet.open()
+            keysSheet.active = true
+            keysSheet.item.screen = !page ? "" : page.shortcutScope !== undefined ? page.shortcutScope : page.objectName
+            keysSheet.item.open()
         }
     }
 
-    ShortcutsSheet {
+    // Made the first time it is asked for: by its file's name, so that not
+    // even its type is read on the way to the first frame.
+    Loader {
         id: keysSheet
+
+        active: false
+        source: Qt.resolvedUrl("../widgets/ShortcutsSheet.qml")
     }
 
     Binding {
