@@ -1,6 +1,7 @@
 #include "halvane_application.h"
 
 #include "app_context.h"
+#include "auth_service.h"
 #include "desktop_notification_service.h"
 #ifndef Q_OS_WIN
 #include "dbus_launcher_entry.h"
@@ -27,7 +28,11 @@ void HalvaneApplication::prepare()
 
 HalvaneApplication::HalvaneApplication(AppConfig config)
     : m_config(std::move(config))
+    , m_context(std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings))
 {
+    // The splash's stored-session check begins with this read: the vault
+    // answers it on its own thread while the window and its content are made.
+    AuthService(m_context->environment()).readTokenAhead();
 }
 
 // The window (and with it every screen) goes before the context it reads.
@@ -36,7 +41,6 @@ HalvaneApplication::~HalvaneApplication() = default;
 bool HalvaneApplication::start(QQuickView &window, std::shared_ptr<ToastPresenter> toasts,
                                std::shared_ptr<TaskbarBadge> badge)
 {
-    m_context = std::make_unique<AppContext>(createPortalEnvironment(m_config), m_config.timings);
     startToasts(window, std::move(toasts));
 #ifndef Q_OS_WIN
     if (!badge) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The entry of the application library: the host calls prepare() before it
-// creates the QGuiApplication, then start() with its window.
+// creates the QGuiApplication, then makes the application, which opens the
+// root scope and sends the vault its first read, then start() with its window.
 
 #include "app_settings.h"
 
@@ -20,13 +21,15 @@ public:
     // The toolkit settings that must precede the QGuiApplication.
     static void prepare();
 
+    // Opens the root scope over the real vault, which starts reading the
+    // stored session at once. After the QGuiApplication.
     explicit HalvaneApplication(AppConfig config);
     ~HalvaneApplication();
     HalvaneApplication(const HalvaneApplication &) = delete;
     HalvaneApplication &operator=(const HalvaneApplication &) = delete;
 
-    // Opens the root scope over the real vault, sets up desktop toasts and
-    // shows the root component, starting at the splash, in the host's window.
+    // Sets up desktop toasts and shows the root component, starting at the
+    // splash, in the host's window.
     // Without a presenter of the host's, toasts go to the desktop's
     // notification server; without a badge of the host's, the unread count
     // goes out as the launcher-entry signal. False when the UI cannot be loaded.

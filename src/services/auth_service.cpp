@@ -215,6 +215,11 @@ QCoro::Task<bool> AuthService::isLoggedIn() const
     return hasToken(m_environment);
 }
 
+void AuthService::readTokenAhead() const
+{
+    m_environment->secureStore().readAhead(kTokenKey);
+}
+
 QCoro::Task<void> AuthService::logout() const
 {
     return deleteCredentials(m_environment);

@@ -28,6 +28,9 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> getName() const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> getEmail() const;
     [[nodiscard]] QCoro::Task<bool> isLoggedIn() const;
+    // Starts the vault's read of the token that isLoggedIn asks for next, so
+    // that its answer is on its way while the first screens are built.
+    void readTokenAhead() const;
     // Deletes the token, the name and the e-mail address, in that order, as
     // one (SecureStore::removeAll).
     [[nodiscard]] QCoro::Task<void> logout() const;

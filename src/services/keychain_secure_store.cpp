@@ -1,6 +1,9 @@
 #include "keychain_secure_store.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
+#include <QMutex>
+#include <QThread>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -75,6 +78,88 @@ private:
     QString m_service;
 };
 
+// The one thread every keychain call of the process runs on, from the first
+// call until the process ends. The vault's client library loads there, and
+// connects to the vault and agrees its session keys there, beside the UI
+// thread rather than on it. One thread for all: the keychain library keeps
+// process-wide state that must stay on the thread it was first used from.
+QThread &vaultThread()
+{
+    struct Running
+    {
+        QThread thread;
+        Running()
+        {
+            thread.setObjectName(QStringLiteral("vault"));
+            thread.start();
+        }
+        ~Running()
+        {
+            thread.quit();
+            thread.wait();
+        }
+    };
+    static Running running;
+    return running.thread;
+}
+
+// The keychain's calls on the vault thread, their answers delivered on the
+// thread that made the backend, from its event loop.
+class VaultThreadBackend final : public VaultBackend
+{
+public:
+    explicit VaultThreadBackend(QString service)
+        : m_worker(new KeychainBackend(std::move(service)))
+        , m_link(std::make_shared<Link>())
+    {
+        m_link->receiver = &m_receiver;
+        m_worker->moveToThread(&vaultThread());
+    }
+
+    ~VaultThreadBackend() override
+    {
+        // No answer is delivered once the backend is gone: one still on its
+        // way finds no receiver, one already posted goes with the receiver.
+        {
+            const QMutexLocker lock(&m_link->mutex);
+            m_link->receiver = nullptr;
+        }
+        m_worker->deleteLater();
+    }
+
+    VaultThreadBackend(const VaultThreadBackend &) = delete;
+    VaultThreadBackend &operator=(const VaultThreadBackend &) = delete;
+
+    void start(Call call, const QString &key, const QString &value, Reply reply) override
+    {
+        Reply answerHere = [link = m_link, reply = std::move(reply)](Answer answer) {
+            const QMutexLocker lock(&link->mutex);
+            if (link->receiver) {
+                QMetaObject::invokeMethod(
+                    link->receiver, [reply, answer = std::move(answer)] { reply(answer); }, Qt::QueuedConnection);
+            }
+        };
+        // The worker is deleted on its thread after every call posted before.
+        QMetaObject::invokeMethod(
+            m_worker,
+            [worker = m_worker, call, key, value, answerHere = std::move(answerHere)]() mutable {
+                worker->start(call, key, value, std::move(answerHere));
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    struct Link
+    {
+        QMutex mutex;
+        QObject *receiver = nullptr;
+    };
+
+    KeychainBackend *m_worker;
+    QObject m_receiver;
+    std::shared_ptr<Link> m_link;
+};
+
 QCoro::Task<std::shared_ptr<VaultOperation>> awaitOperation(std::shared_ptr<VaultOperation> op)
 {
     if (!op->done)
@@ -88,6 +173,16 @@ QCoro::Task<std::shared_ptr<VaultOperation>> awaitOperation(std::shared_ptr<Vaul
 
 QCoro::Task<std::optional<QString>> readResult(std::shared_ptr<VaultOperation> op)
 {
+    const auto finished = co_await awaitOperation(std::move(op));
+    co_return finished->result;
+}
+
+// Like any read's, the answer comes from the event loop, even when the read
+// ahead has long finished.
+QCoro::Task<std::optional<QString>> readAheadResult(std::shared_ptr<VaultOperation> op)
+{
+    if (op->done)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     const auto finished = co_await awaitOperation(std::move(op));
     co_return finished->result;
 }
@@ -118,7 +213,7 @@ std::shared_ptr<VaultOperation> operation(VaultOperation::Kind kind, VaultEntrie
 
 std::unique_ptr<VaultBackend> makeKeychainBackend(QString service)
 {
-    return std::make_unique<KeychainBackend>(std::move(service));
+    return std::make_unique<VaultThreadBackend>(std::move(service));
 }
 
 void VaultOperation::finish(const QString &errorText, bool noAnswerError)
@@ -168,7 +263,18 @@ KeychainSecureStore::~KeychainSecureStore()
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(const QString &key)
 {
+    if (m_readAhead && m_readAhead->first == key)
+        return readAheadResult(std::exchange(m_readAhead, std::nullopt)->second);
     return readResult(enqueue(operation(VaultOperation::Read, {{key, {}}})));
+}
+
+void KeychainSecureStore::readAhead(const QString &key)
+{
+    m_readAhead.emplace(key, enqueue(operation(VaultOperation::Read, {{key, {}}})));
+    // At once rather than from the event loop, which may not run for a while
+    // yet: nothing else can be under way when the queue held only this.
+    if (!m_current && !m_currentRepair && !m_watchdog->isActive() && m_queue.size() == 1)
+        startNext();
 }
 
 QCoro::Task<void> KeychainSecureStore::write(const QString &key, const QString &value)
@@ -201,6 +307,12 @@ qsizetype KeychainSecureStore::pendingRepairs() const
 
 std::shared_ptr<VaultOperation> KeychainSecureStore::enqueue(std::shared_ptr<VaultOperation> op)
 {
+    // A read ahead holds what the key held before this change.
+    if (m_readAhead && op->kind != VaultOperation::Read) {
+        const QString &key = m_readAhead->first;
+        if (std::any_of(op->entries.cbegin(), op->entries.cend(), [&key](const auto &entry) { return entry.first == key; }))
+            m_readAhead.reset();
+    }
     m_queue.push_back(op);
     scheduleNext();
     return op;

@@ -2,8 +2,9 @@
 
 // The operating system's vault through QtKeychain (Secret Service on Linux,
 // Credential Manager on Windows). Calls run one at a time in the order issued,
-// and each has a watchdog, so a vault that never answers fails instead of
-// hanging the program.
+// on a thread of their own (the vault's client library loads and negotiates
+// there, not on the UI thread), and each has a watchdog, so a vault that never
+// answers fails instead of hanging the program.
 //
 // A call that passed its time limit was reported as failed, but the vault may
 // still carry it out later. The store makes the reported outcome the one that
@@ -70,6 +71,7 @@ public:
     [[nodiscard]] QCoro::Task<void> writeAll(VaultEntries entries) override;
     [[nodiscard]] QCoro::Task<void> remove(const QString &key) override;
     [[nodiscard]] QCoro::Task<void> removeAll(QStringList keys) override;
+    void readAhead(const QString &key) override;
 
     // Repairs not yet carried out (undoing late writes, retrying deletes).
     [[nodiscard]] qsizetype pendingRepairs() const;
@@ -111,6 +113,8 @@ private:
     std::unique_ptr<VaultBackend> m_backend;
     Limits m_limits;
     std::deque<std::shared_ptr<VaultOperation>> m_queue;
+    // A read started before anyone asked, and its key.
+    std::optional<std::pair<QString, std::shared_ptr<VaultOperation>>> m_readAhead;
     std::shared_ptr<VaultOperation> m_current;
     std::optional<Repair> m_currentRepair;
     quint64 m_callId = 0;

@@ -50,4 +50,9 @@ public:
     // nothing is deleted; any later failure, and a delete that gets no answer,
     // leaves that delete owed, retried by the store until it lands.
     [[nodiscard]] virtual QCoro::Task<void> removeAll(QStringList keys) = 0;
+    // Starts reading key now, for the next read of it to take up: the start
+    // of the program asks for the stored session before whatever reads it
+    // exists. A write or delete of the key in between sets it aside. A store
+    // that answers at once needs nothing of the kind.
+    virtual void readAhead(const QString &key) { static_cast<void>(key); }
 };

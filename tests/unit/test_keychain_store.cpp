@@ -20,6 +20,7 @@ class TestKeychainStore : public QObject
 private slots:
     void operationsApplyInTheOrderIssued();
     void missingEntries();
+    void readAheadAndStoresGoneWithCallsOnTheirWay();
     void noVaultFailsWithAMessage();
     void silentVaultFailsAtTheTimeLimit();
 
@@ -59,6 +60,35 @@ void TestKeychainStore::missingEntries()
     QVERIFY2(read.ok(), qPrintable(read.errorText));
     QCOMPARE(*read.value, std::nullopt);
     QVERIFY2(runTask(store.remove("auth_email")).ok(), "deleting a missing entry succeeds");
+}
+
+// The calls run on the vault's own thread; a store can go while its calls are
+// on their way there or back, and the next store on that thread still works.
+void TestKeychainStore::readAheadAndStoresGoneWithCallsOnTheirWay()
+{
+    {
+        KeychainSecureStore store(m_service, 10s);
+        QVERIFY(runTask(store.write("auth_token", "kept")).ok());
+        store.readAhead("auth_token");
+        const auto read = runTask(store.read("auth_token"));
+        QVERIFY2(read.ok(), qPrintable(read.errorText));
+        QCOMPARE(*read.value, QStringLiteral("kept"));
+    }
+    for (int i = 0; i < 5; ++i) {
+        KeychainSecureStore store(m_service, 10s);
+        store.readAhead("auth_token");
+        auto unawaited = store.read("auth_name");
+        // Gone at once, and a little later, with answers still to come.
+        if (i % 2 == 1)
+            QTest::qWait(2);
+    }
+    QTest::qWait(100);
+
+    KeychainSecureStore store(m_service, 10s);
+    const auto read = runTask(store.read("auth_token"));
+    QVERIFY2(read.ok(), qPrintable(read.errorText));
+    QCOMPARE(*read.value, QStringLiteral("kept"));
+    QVERIFY(runTask(store.remove("auth_token")).ok());
 }
 
 void TestKeychainStore::noVaultFailsWithAMessage()

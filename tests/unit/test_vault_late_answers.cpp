@@ -36,9 +36,12 @@ public:
 
     std::function<Mode(Call, const QString &)> mode = [](Call, const QString &) { return Mode::Answer; };
     QHash<QString, QString> entries;
+    int reads = 0;
 
     void start(Call call, const QString &key, const QString &value, Reply reply) override
     {
+        if (call == Call::Read)
+            ++reads;
         Pending pending{call, key, value, std::move(reply)};
         const Mode chosen = mode(call, key);
         if (chosen == Mode::Hold) {
@@ -163,6 +166,8 @@ private slots:
     void failedSignInAfterAnOwedDeleteRestoresNoSession();
     void signOutRemovesAllThreeOrKeepsAllThree_data();
     void signOutRemovesAllThreeOrKeepsAllThree();
+    void readAheadIsTakenUpByTheNextReadOfItsKey_data();
+    void readAheadIsTakenUpByTheNextReadOfItsKey();
 };
 
 void TestVaultLateAnswers::lateWriteIsUndone_data()
@@ -378,6 +383,56 @@ void TestVaultLateAnswers::signOutRemovesAllThreeOrKeepsAllThree()
     QCOMPARE(*runTask(next.getEmail()).value, std::nullopt);
     QTRY_VERIFY(f.vault->entries.isEmpty());
     QTRY_COMPARE(f.store->pendingRepairs(), 0);
+}
+
+// What a read ahead of the token gives the next read of it, after whatever
+// was issued in between; only a read with nothing of the key's in between
+// takes it up, and without a call of its own.
+void TestVaultLateAnswers::readAheadIsTakenUpByTheNextReadOfItsKey_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<std::optional<QString>>("read");
+    QTest::addColumn<int>("vaultReads");
+
+    QTest::newRow("nothing") << "" << std::optional<QString>("stored") << 1;
+    QTest::newRow("a read of another key") << "read name" << std::optional<QString>("stored") << 2;
+    QTest::newRow("a write of another key") << "write name" << std::optional<QString>("stored") << 2;
+    QTest::newRow("a write of the key") << "write token" << std::optional<QString>("new") << 3;
+    QTest::newRow("a delete of the key") << "remove token" << std::optional<QString>() << 2;
+    QTest::newRow("a sign-out") << "remove all" << std::optional<QString>() << 2;
+}
+
+void TestVaultLateAnswers::readAheadIsTakenUpByTheNextReadOfItsKey()
+{
+    QFETCH(QString, between);
+    QFETCH(std::optional<QString>, read);
+    QFETCH(int, vaultReads);
+    VaultFixture f;
+    f.vault->entries = {{kToken, "stored"}};
+
+    f.store->readAhead(kToken);
+    // Sent at once, before any event loop runs.
+    QCOMPARE(f.vault->reads, 1);
+    if (between == "read name")
+        QVERIFY(runTask(f.store->read(kName)).ok());
+    else if (between == "write name")
+        QVERIFY(runTask(f.store->write(kName, "Ann")).ok());
+    else if (between == "write token")
+        QVERIFY(runTask(f.store->write(kToken, "new")).ok());
+    else if (between == "remove token")
+        QVERIFY(runTask(f.store->remove(kToken)).ok());
+    else if (between == "remove all")
+        QVERIFY(runTask(f.store->removeAll({kToken, kName, kEmail})).ok());
+    QTest::qWait(20);
+
+    // Even a read ahead that has long finished answers from the event loop,
+    // as every read does.
+    auto reading = f.store->read(kToken);
+    QVERIFY(!reading.isReady());
+    const auto outcome = runTask(std::move(reading));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+    QCOMPARE(*outcome.value, read);
+    QCOMPARE(f.vault->reads, vaultReads);
 }
 
 QTEST_GUILESS_MAIN(TestVaultLateAnswers)
