@@ -5,17 +5,24 @@
 
 #include <algorithm>
 
-DBusLauncherEntry::DBusLauncherEntry(const QString &desktopFileName, QDBusConnection bus)
-    : m_bus(std::move(bus))
+DBusLauncherEntry::DBusLauncherEntry(const QString &desktopFileName)
 {
     const QString suffix = QStringLiteral(".desktop");
     m_applicationUri
         = QStringLiteral("application://") + desktopFileName + (desktopFileName.endsWith(suffix) ? QString() : suffix);
 }
 
+DBusLauncherEntry::DBusLauncherEntry(const QString &desktopFileName, QDBusConnection bus)
+    : DBusLauncherEntry(desktopFileName)
+{
+    m_bus = std::move(bus);
+}
+
 void DBusLauncherEntry::showCount(qint64 count)
 {
-    if (!m_bus.isConnected())
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected())
         return;
     QDBusMessage update = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
                                                      QStringLiteral("Update"));
@@ -25,5 +32,5 @@ void DBusLauncherEntry::showCount(qint64 count)
         {QStringLiteral("count-visible"), count > 0},
     };
     update << m_applicationUri << properties;
-    m_bus.send(update);
+    m_bus->send(update);
 }

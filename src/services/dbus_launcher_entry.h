@@ -9,6 +9,8 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <optional>
+
 class DBusLauncherEntry final : public TaskbarBadge
 {
 public:
@@ -16,14 +18,17 @@ public:
     static constexpr auto kObjectPath = "/halvane/LauncherEntry";
 
     // desktopFileName names the program's .desktop entry ("halvane"), which
-    // is how a task manager matches the signal to the window's entry.
-    explicit DBusLauncherEntry(const QString &desktopFileName, QDBusConnection bus = QDBusConnection::sessionBus());
+    // is how a task manager matches the signal to the window's entry. Without
+    // a bus, the session bus, reached at the first count: the program's start
+    // does not wait for it.
+    explicit DBusLauncherEntry(const QString &desktopFileName);
+    DBusLauncherEntry(const QString &desktopFileName, QDBusConnection bus);
 
     void showCount(qint64 count) override;
 
     [[nodiscard]] QString applicationUri() const { return m_applicationUri; }
 
 private:
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     QString m_applicationUri;
 };

@@ -1,6 +1,7 @@
 #include "dbus_toast_presenter.h"
 
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
@@ -20,6 +21,11 @@ constexpr int kServerDefaultTimeout = -1;
 constexpr int kCallTimeoutMs = 10'000;
 } // namespace
 
+DBusToastPresenter::DBusToastPresenter(QObject *parent)
+    : QObject(parent)
+{
+}
+
 DBusToastPresenter::DBusToastPresenter(QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))
@@ -31,22 +37,34 @@ DBusToastPresenter::~DBusToastPresenter() = default;
 bool DBusToastPresenter::initialize(const QString &applicationName)
 {
     m_applicationName = applicationName;
+    if (m_bus)
+        return listen();
+    // Where the session's bus is to be found, as the bus library looks for it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")));
+}
+
+bool DBusToastPresenter::listen()
+{
     if (m_connected)
         return true;
-    if (!m_bus.isConnected())
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected())
         return false;
     // Subscribing needs no server yet: one that starts later is heard too.
-    const bool actions = m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                                       SLOT(onActionInvoked(uint, QString)));
-    const bool closed = m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                                      SLOT(onNotificationClosed(uint, uint)));
+    const bool actions = m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                                        SLOT(onActionInvoked(uint, QString)));
+    const bool closed = m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                                       SLOT(onNotificationClosed(uint, uint)));
     m_connected = actions && closed;
     return m_connected;
 }
 
 void DBusToastPresenter::show(const QString &title, const QString &body, const QString &typeCode)
 {
-    if (!m_connected)
+    if (m_applicationName.isEmpty() || !listen())
         return;
     m_queue.enqueue({title, body, typeCode});
     sendQueued();
@@ -67,7 +85,7 @@ void DBusToastPresenter::send(const Toast &toast)
            << kServerDefaultTimeout;
 
     ++m_callsInFlight;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify, kCallTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(notify, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, typeCode = toast.typeCode](QDBusPendingCallWatcher *call) {
                 call->deleteLater();

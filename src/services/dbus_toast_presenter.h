@@ -13,15 +13,21 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DBusToastPresenter final : public QObject, public ToastPresenter
 {
     Q_OBJECT
 
 public:
-    explicit DBusToastPresenter(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    // On the session bus, reached at the first toast: the program's start
+    // does not wait for it.
+    explicit DBusToastPresenter(QObject *parent = nullptr);
+    explicit DBusToastPresenter(QDBusConnection bus, QObject *parent = nullptr);
     ~DBusToastPresenter() override;
 
+    // True when the bus is there, or for the session bus when one is set up
+    // for this session (it is reached at the first toast).
     bool initialize(const QString &applicationName) override;
     void show(const QString &title, const QString &body, const QString &typeCode) override;
 
@@ -49,10 +55,12 @@ private:
         QString typeCode;
     };
 
+    // Connected to the bus and listening for clicks; false without a bus.
+    bool listen();
     void sendQueued();
     void send(const Toast &toast);
 
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     QString m_applicationName;
     bool m_connected = false;
     QHash<uint, QString> m_typeByToast;

@@ -10,7 +10,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -262,6 +264,40 @@ private slots:
         serverBus.unregisterService(kServer);
         serverBus.unregisterObject(kPath);
         QDBusConnection::disconnectFromBus(QStringLiteral("rec"));
+    }
+
+    // The session bus is reached at the first toast; at the start the
+    // presenter only looks for where the session keeps it.
+    void sessionBusIsLookedForNotConnected_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("busFile");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("an address") << QByteArray("unix:path=/nonexistent/halvane-bus") << false << true;
+        QTest::newRow("the runtime folder's bus") << QByteArray() << true << true;
+        QTest::newRow("neither") << QByteArray() << false << false;
+    }
+
+    void sessionBusIsLookedForNotConnected()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, busFile);
+        QFETCH(bool, found);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        if (busFile) {
+            QFile bus(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(bus.open(QIODevice::WriteOnly));
+        }
+        const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        DBusToastPresenter presenter;
+        const bool initialized = presenter.initialize(QStringLiteral("Halvane"));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        QCOMPARE(initialized, found);
     }
 };
 
