@@ -214,9 +214,8 @@ void TestShell::unreadableVaultOffersRetry()
     ShellFixture f;
     f.portal.store->setFailure(QStringLiteral("The keyring is locked"));
     QVERIFY(f.open());
-    auto *failure = f.shell.find<QQuickItem>(QStringLiteral("vaultFailure"));
-    QVERIFY(failure);
-    QTRY_VERIFY(failure->isVisible());
+    QQuickItem *failure = nullptr;
+    QTRY_VERIFY((failure = f.shell.find<QQuickItem>(QStringLiteral("vaultFailure"))) && failure->isVisible());
     QCOMPARE(f.shell.screenName(), kSplash);
 
     f.portal.store->setFailure({});

@@ -34,29 +34,33 @@ Rectangle {
     }
 
     // Only when the vault could not be read: say so, and let the user retry.
-    Column {
-        objectName: "vaultFailure"
-        visible: controller.vaultError !== ""
+    // Made then, not with the splash.
+    Loader {
         anchors.top: logo.bottom
         anchors.topMargin: 32
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(splash.width - 64, 480)
-        spacing: 16
+        active: controller.vaultError !== ""
 
-        AppText {
-            width: parent.width
-            text: qsTr("Your saved session could not be read: %1").arg(controller.vaultError)
-            color: AppTheme.secondaryGrey
-            font.pixelSize: 15
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-        }
-        PrimaryButton {
-            objectName: "retryButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Try Again")
-            focus: visible
-            onClicked: controller.retry()
+        sourceComponent: Column {
+            objectName: "vaultFailure"
+            spacing: 16
+
+            AppText {
+                width: parent.width
+                text: qsTr("Your saved session could not be read: %1").arg(controller.vaultError)
+                color: AppTheme.secondaryGrey
+                font.pixelSize: 15
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            PrimaryButton {
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Try Again")
+                focus: true
+                onClicked: controller.retry()
+            }
         }
     }
 
