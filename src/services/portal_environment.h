@@ -21,7 +21,8 @@ public:
 
     [[nodiscard]] const PortalSettings &settings() const { return m_settings; }
     [[nodiscard]] SecureStore &secureStore() const { return *m_secureStore; }
-    [[nodiscard]] QNetworkAccessManager &network() const { return *m_network; }
+    // Made at the first request: the program's start does not wait for it.
+    [[nodiscard]] QNetworkAccessManager &network() const;
 
     // The handler called when the portal ends the session; it keeps the last
     // one installed.
@@ -31,7 +32,7 @@ public:
 private:
     PortalSettings m_settings;
     std::shared_ptr<SecureStore> m_secureStore;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    mutable std::unique_ptr<QNetworkAccessManager> m_network;
     std::function<void()> m_sessionExpired;
 };
 
