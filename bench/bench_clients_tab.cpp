@@ -19,13 +19,13 @@
 #include "app_context.h"
 #include "bench_figures.h"
 #include "clients_notifier.h"
+#include "event_wait.h"
 #include "halvane_application.h"
 #include "memory_secure_store.h"
 #include "portal_environment.h"
 
 #include <httplib.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkReply>
@@ -182,20 +182,7 @@ void resetPeakMemory()
 // Runs the event loop until done() holds or the limit passes.
 bool waitFor(const std::function<bool()> &done, int limitMs = 20'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    // Wakes the loop below at least this often to look at done() and the limit.
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        // Sleeps until there is something to do, as the program's own loop
-        // would: a spinning loop would take a core from the decoding workers.
-        // (With a time limit, processEvents ignores WaitForMoreEvents and spins.)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return bench::waitUntil(done, limitMs, std::chrono::milliseconds(5));
 }
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)

@@ -5,6 +5,8 @@
 // wait for, the peak memory, and the frames drawn while nothing changes. One
 // "key value" line each on standard output.
 
+#include "event_wait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -69,26 +70,12 @@ inline void report(const char *key, const QString &value)
     std::fflush(stdout);
 }
 
-// Runs the event loop for ms milliseconds, or until done() holds.
+// Runs the event loop for ms milliseconds, or until done() holds, looking
+// at done() at least every millisecond.
 inline bool runFor(
     int ms, const std::function<bool()> &done = [] { return false; })
 {
-    QElapsedTimer timer;
-    timer.start();
-    // The wait sleeps between events: a loop that spun would take a core
-    // from the threads it waits for (the vault's, the renderer's) and count
-    // its own spinning as the program's CPU time. The tick makes sure a
-    // check that turns true without an event on this thread is seen within
-    // a millisecond.
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
-    while (!done()) {
-        if (timer.elapsed() >= ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return bench::waitUntil(done, ms, std::chrono::milliseconds(1));
 }
 
 // Watches a window's frames. "ready" is checked on the UI thread before each

@@ -13,7 +13,7 @@
 namespace {
 
 // The sizes src/host/CMakeLists.txt puts under :/halvane/icons.
-const QList<int> kWindowIconSizes {16, 32, 48, 64, 128, 256};
+const QList<int> kWindowIconSizes {HALVANE_WINDOW_ICON_SIZES};
 
 template<typename Step, typename... Arguments> void take(const Step &step, Arguments &...arguments)
 {

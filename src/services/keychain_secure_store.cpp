@@ -183,8 +183,7 @@ QCoro::Task<std::optional<QString>> readAheadResult(std::shared_ptr<VaultOperati
 {
     if (op->done)
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    const auto finished = co_await awaitOperation(std::move(op));
-    co_return finished->result;
+    co_return co_await readResult(std::move(op));
 }
 
 QCoro::Task<void> plainResult(std::shared_ptr<VaultOperation> op)
@@ -273,7 +272,7 @@ void KeychainSecureStore::readAhead(const QString &key)
     m_readAhead.emplace(key, enqueue(operation(VaultOperation::Read, {{key, {}}})));
     // At once rather than from the event loop, which may not run for a while
     // yet: nothing else can be under way when the queue held only this.
-    if (!m_current && !m_currentRepair && !m_watchdog->isActive() && m_queue.size() == 1)
+    if (!m_current && !m_watchdog->isActive() && m_queue.size() == 1)
         startNext();
 }
 
