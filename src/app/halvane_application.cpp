@@ -9,6 +9,8 @@
 #endif
 
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
@@ -33,6 +35,16 @@ HalvaneApplication::HalvaneApplication(AppConfig config)
     // The splash's stored-session check begins with this read: the vault
     // answers it on its own thread while the window and its content are made.
     AuthService(m_context->environment()).readTokenAhead();
+    loadImageFormatsAhead();
+}
+
+// Qt Quick's first image (the splash's logo) asks for every image format
+// there is, which loads each format's plugin (SVG, JPEG, GIF, ICO) on the UI
+// thread before the first frame. Asked here on a worker, the plugins are
+// loaded while the window is made, and that first image finds them ready.
+void HalvaneApplication::loadImageFormatsAhead()
+{
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
 // The window (and with it every screen) goes before the context it reads.

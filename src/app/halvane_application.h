@@ -45,6 +45,7 @@ public:
     static void bringForward(QWindow &window);
 
 private:
+    static void loadImageFormatsAhead();
     void startToasts(QQuickView &window, std::shared_ptr<ToastPresenter> presenter);
 
     AppConfig m_config;
