@@ -6,6 +6,11 @@ ClientsNotifier::ClientsNotifier(PortalEnvironmentPtr environment, QObject *pare
 {
 }
 
+ClientsState ClientsNotifier::screenState() const
+{
+    return {.status = m_state.status, .error = m_state.error, .searchQuery = m_state.searchQuery};
+}
+
 void ClientsNotifier::setState(ClientsState state)
 {
     m_state = std::move(state);

@@ -27,12 +27,18 @@ public:
 class ClientsNotifier : public Notifier
 {
     Q_OBJECT
-    Q_PROPERTY(ClientsState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(ClientsState state READ screenState NOTIFY stateChanged)
 
 public:
     explicit ClientsNotifier(PortalEnvironmentPtr environment, QObject *parent = nullptr);
 
     [[nodiscard]] const ClientsState &state() const { return m_state; }
+    // What screens read: the state without its rows, which they show through
+    // a list model. A copy read by QML lives until the script engine's next
+    // garbage collection; holding the rows, it would leave each replaced list
+    // (10,000 clients and more) to be freed inside that collection, a pause
+    // of many milliseconds on the UI thread.
+    [[nodiscard]] ClientsState screenState() const;
 
     QCoro::Task<> load();
     QCoro::Task<> refresh();

@@ -61,12 +61,18 @@ void TestDataStores::clientsLoadShowsLoadingThenData()
     QCOMPARE(store.state().clients.size(), 1);
     QCOMPARE(store.state().error, std::nullopt);
     QVERIFY(!f.portal.requests().back().fieldNames().contains("search"));
+    // Screens read the state without its rows (they show them through a
+    // list model), so a copy kept by QML never holds on to a replaced list.
+    const auto shown = store.property("state").value<ClientsState>();
+    QCOMPARE(shown.status, kLoaded);
+    QVERIFY(shown.clients.isEmpty());
 
     f.portal.next(FakeReply::failure("Clients are unavailable"));
     runTask(store.load());
     QCOMPARE(store.state().status, kError);
     QCOMPARE(store.state().error, QStringLiteral("Clients are unavailable"));
     QVERIFY(store.state().clients.isEmpty());
+    QCOMPARE(store.property("state").value<ClientsState>().errorText(), QVariant(QStringLiteral("Clients are unavailable")));
 }
 
 void TestDataStores::clientsRefreshKeepsDataWhileLoadingAndUsesTheQuery()
@@ -77,6 +83,7 @@ void TestDataStores::clientsRefreshKeepsDataWhileLoadingAndUsesTheQuery()
     f.portal.on("halvane_mobile_clients", FakeReply::success(R"({"clients": [{"id": 1}]})"));
     runTask(store.search("ann"));
     QCOMPARE(store.state().searchQuery, QStringLiteral("ann"));
+    QCOMPARE(store.property("state").value<ClientsState>().searchQuery, QStringLiteral("ann"));
     QCOMPARE(f.portal.requests().back().field("search"), QStringLiteral("ann"));
 
     StateRecorder recorder(&store);
