@@ -10,12 +10,12 @@
 
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QThreadPool>
 
 namespace {
 const QString kRootComponent = QStringLiteral("qrc:/qt/qml/Halvane/app/HalvaneApp.qml");

@@ -8,7 +8,9 @@ ClientsNotifier::ClientsNotifier(PortalEnvironmentPtr environment, QObject *pare
 
 ClientsState ClientsNotifier::screenState() const
 {
-    return {.status = m_state.status, .error = m_state.error, .searchQuery = m_state.searchQuery};
+    ClientsState shown = m_state; // the rows are shared here, not copied
+    shown.clients = {};
+    return shown;
 }
 
 void ClientsNotifier::setState(ClientsState state)
