@@ -15,14 +15,12 @@ DBusLauncherEntry::DBusLauncherEntry(const QString &desktopFileName)
 DBusLauncherEntry::DBusLauncherEntry(const QString &desktopFileName, QDBusConnection bus)
     : DBusLauncherEntry(desktopFileName)
 {
-    m_bus = std::move(bus);
+    m_bus = LazyBus(std::move(bus));
 }
 
 void DBusLauncherEntry::showCount(qint64 count)
 {
-    if (!m_bus)
-        m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected())
+    if (!m_bus.connection().isConnected())
         return;
     QDBusMessage update = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
                                                      QStringLiteral("Update"));
@@ -32,5 +30,5 @@ void DBusLauncherEntry::showCount(qint64 count)
         {QStringLiteral("count-visible"), count > 0},
     };
     update << m_applicationUri << properties;
-    m_bus->send(update);
+    m_bus.connection().send(update);
 }

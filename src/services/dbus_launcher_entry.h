@@ -4,12 +4,11 @@
 // that KDE Plasma's task manager and the common docks listen to. It is a
 // broadcast: without a listener, or without a session bus, nothing happens.
 
+#include "lazy_bus.h"
 #include "taskbar_badge.h"
 
 #include <QDBusConnection>
 #include <QString>
-
-#include <optional>
 
 class DBusLauncherEntry final : public TaskbarBadge
 {
@@ -29,6 +28,6 @@ public:
     [[nodiscard]] QString applicationUri() const { return m_applicationUri; }
 
 private:
-    std::optional<QDBusConnection> m_bus;
+    LazyBus m_bus;
     QString m_applicationUri;
 };

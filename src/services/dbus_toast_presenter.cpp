@@ -37,7 +37,7 @@ DBusToastPresenter::~DBusToastPresenter() = default;
 bool DBusToastPresenter::initialize(const QString &applicationName)
 {
     m_applicationName = applicationName;
-    if (m_bus)
+    if (m_bus.isReached())
         return listen();
     // Where the session's bus is to be found, as the bus library looks for it.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -49,15 +49,14 @@ bool DBusToastPresenter::listen()
 {
     if (m_connected)
         return true;
-    if (!m_bus)
-        m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected())
+    QDBusConnection &bus = m_bus.connection();
+    if (!bus.isConnected())
         return false;
     // Subscribing needs no server yet: one that starts later is heard too.
-    const bool actions = m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                                        SLOT(onActionInvoked(uint, QString)));
-    const bool closed = m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                                       SLOT(onNotificationClosed(uint, uint)));
+    const bool actions = bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                                     SLOT(onActionInvoked(uint, QString)));
+    const bool closed = bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                                    SLOT(onNotificationClosed(uint, uint)));
     m_connected = actions && closed;
     return m_connected;
 }
@@ -85,7 +84,7 @@ void DBusToastPresenter::send(const Toast &toast)
            << kServerDefaultTimeout;
 
     ++m_callsInFlight;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(notify, kCallTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.connection().asyncCall(notify, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, typeCode = toast.typeCode](QDBusPendingCallWatcher *call) {
                 call->deleteLater();

@@ -4,6 +4,7 @@
 // Every call is asynchronous, so a burst of toasts or a hung server never
 // holds up the UI thread; without a server, toasts are dropped silently.
 
+#include "lazy_bus.h"
 #include "toast_presenter.h"
 
 #include <QDBusConnection>
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class DBusToastPresenter final : public QObject, public ToastPresenter
 {
@@ -60,7 +60,7 @@ private:
     void sendQueued();
     void send(const Toast &toast);
 
-    std::optional<QDBusConnection> m_bus;
+    LazyBus m_bus;
     QString m_applicationName;
     bool m_connected = false;
     QHash<uint, QString> m_typeByToast;
