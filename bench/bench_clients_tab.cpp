@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -253,8 +254,8 @@ struct Run
 };
 
 // The answer's way to the first frame: the transfer; the UI thread's work
-// right after the reply finished; the request reading the reply out (its
-// coroutine resumes later) and a worker decoding it into records; the UI
+// right after the reply finished; the request handing the body it took as it
+// arrived (its coroutine resumes later) to a worker decoding it into records; the UI
 // thread handling the store's change (the tab's controller giving the model
 // its rows, the bindings, the view attaching the model and making the first
 // rows); the frame's polish; and its synchronisation and render.
@@ -349,8 +350,9 @@ int main(int argc, char *argv[])
     };
     ClientsNotifier *store = context.stores()->clients();
     QObject::connect(&context.environment()->network(), &QNetworkAccessManager::finished, [&](QNetworkReply *reply) {
-        // The client list's reply, not one of the home screen's small ones.
-        if (reply->bytesAvailable() > 100'000)
+        // The client list's reply, not one of the home screen's small ones
+        // (its body has been taken as it arrived).
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > 100'000)
             mark(moments.received);
     });
     QObject::connect(store, &Notifier::stateChanged, [&] {
@@ -423,7 +425,7 @@ int main(int argc, char *argv[])
         clientCount, portal.replySize() / 1e6, runs, qPrintable(bench::loadAverage()));
     const char *stepNames[]
         = { "answer sent -> reply finished on the UI thread", "UI thread, right after the reply finished",
-              "the reply read out (readAll), decoded into records on a worker, back",
+              "the body handed to a worker, decoded into records, back",
               "UI thread: the store's change (model rows, bindings, view, first rows)",
               "-> the first frame begins (polish)", "first frame: synchronise and render" };
     std::vector<double> warmFrames;

@@ -10,7 +10,8 @@
 //   - idle frames: on the login screen none beyond the blinking caret of its
 //     focused field (which the bare window has too); the signed-in home screen
 //     (portal-sim, signed in through the login screen) drawing no frame later
-//     than 1 s after the last of its loads answered, and none once quiet.
+//     than 1 s after the last of its loads answered, but for the bell's bounce
+//     (held to its own set length of 1.2 s instead), and none once quiet.
 // Medians of N runs, taken in turns so a change in the machine's load falls
 // on every program; the CPU time each used until its first frame is printed
 // too, being steadier than the wall clock on a busy machine.
@@ -58,6 +59,9 @@ constexpr auto kPrivateVault = "HALVANE_BENCH_PRIVATE_VAULT";
 constexpr double kStartTarget = 1.1;
 constexpr double kMemoryTarget = 1.2;
 constexpr double kQuietTargetMs = 1'000;
+// The badge's bounce: 600 ms out to 1.3 and 600 ms back; two frames' slack.
+constexpr double kBounceMs = 1'200;
+constexpr double kBounceSlackMs = 33;
 
 long long monotonicNs()
 {
@@ -288,9 +292,30 @@ void printIdle(const Run &app, const Run &bare, double seconds)
     const double lastFrameNs = app.number("home-last-frame-ns");
     const double lastLoadNs = app.number("home-last-answer-ns");
     const double afterLoadsMs = std::max(0.0, (lastFrameNs - lastLoadNs) / 1e6);
-    std::printf("  home screen, signed in: quiet %s after its last load answered, target %.0f ms  %s\n",
-        quiet ? qPrintable(QStringLiteral("%1 ms").arg(afterLoadsMs, 0, 'f', 0)) : "never (15 s)", kQuietTargetMs,
-        verdict(quiet && afterLoadsMs <= kQuietTargetMs));
+    // The bell's badge must bounce out and back in full when the new bell
+    // first shows unread notifications, which come with the first loads:
+    // everything else is held to the target, the bounce to its own length.
+    const double otherNs = app.number("home-last-other-change-ns");
+    const double otherAfterLoadsMs = std::max(0.0, (otherNs - lastLoadNs) / 1e6);
+    std::printf("  home screen, signed in: quiet %s after its last load answered; but for the bell's bounce, "
+                "%.0f ms, target %.0f ms  %s\n",
+        quiet ? qPrintable(QStringLiteral("%1 ms").arg(afterLoadsMs, 0, 'f', 0)) : "never (15 s)", otherAfterLoadsMs,
+        kQuietTargetMs, verdict(quiet && otherAfterLoadsMs <= kQuietTargetMs));
+    if (otherAfterLoadsMs > 0) {
+        std::printf("    (the last frame for anything else: %s)\n",
+            qPrintable(app.reported.value(QStringLiteral("home-last-other-change"))));
+    }
+    const double bounceFirstNs = app.number("home-apart-first-ns");
+    const double bounceLastNs = app.number("home-apart-last-ns");
+    if (bounceFirstNs > 0) {
+        const double bounceMs = (bounceLastNs - bounceFirstNs) / 1e6;
+        std::printf("  the bell's bounce: %.0f ms (%.2f s to %.2f s after the screen appeared), its set length "
+                    "%.0f ms, target at most that and %.0f ms  %s\n",
+            bounceMs, (bounceFirstNs - shownNs) / 1e9, (bounceLastNs - shownNs) / 1e9, kBounceMs, kBounceSlackMs,
+            verdict(bounceMs <= kBounceMs + kBounceSlackMs));
+    } else {
+        std::printf("  the bell's bounce: none (no unread notifications)\n");
+    }
     std::printf("    (its loads answered by %.2f s and the last frame was drawn %.2f s after it appeared;\n"
                 "    what changed in 10 frames or more until then, in seconds after it appeared:)\n",
         (lastLoadNs - shownNs) / 1e9, (lastFrameNs - shownNs) / 1e9);

@@ -156,10 +156,13 @@ int measure(QQuickView &window, startup::FrameProbe &probe, const Options &optio
     const long long homeShownNs = startup::monotonicNs();
     startup::report("home-shown-ns", homeShownNs);
     // Its first loads, the setup check and the update check (two seconds in)
-    // have all answered by 2.5 s.
-    const startup::Settling settling {
-        .minMs = 2'500, .maxMs = 15'000, .lastAnswerNs = &lastAnswerNs, .sinceNs = homeShownNs
-    };
+    // have all answered by 2.5 s. The bell's badge bounces out and back
+    // (1.2 s) when a new bell first shows unread notifications: timed apart.
+    const startup::Settling settling { .minMs = 2'500,
+        .maxMs = 15'000,
+        .lastAnswerNs = &lastAnswerNs,
+        .sinceNs = homeShownNs,
+        .apart = QStringLiteral("bellBadge") };
     startup::reportIdleFrames(probe, window, QStringLiteral("home"), options.idleMs, settling);
     startup::report("signed-in-peak-kib", startup::peakMemoryKiB());
     return 0;

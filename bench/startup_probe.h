@@ -235,6 +235,15 @@ public:
     [[nodiscard]] int frames() const { return m_framesSeen; }
     [[nodiscard]] int caretFrames() const { return m_caretFrames; }
 
+    // Items with this name are timed apart: lastOtherChangeNs() is the last
+    // frame about to be drawn for anything else, apartChangedNs() when they
+    // changed first and last (0 if never).
+    void setApart(const QString &name) { m_apart = name; }
+    [[nodiscard]] long long lastOtherChangeNs() const { return m_lastOtherNs; }
+    // What changed in that frame.
+    [[nodiscard]] QString lastOtherChange() const { return m_lastOther; }
+    [[nodiscard]] std::pair<long long, long long> apartChangedNs() const { return m_apartWhen; }
+
     // The items that changed in at least minFrames frames, most often first;
     // with sinceNs, when they changed first and last, in seconds after it.
     [[nodiscard]] QStringList changes(int minFrames, int most = 5, long long sinceNs = 0) const
@@ -294,6 +303,9 @@ private:
         Snapshot now = take();
         bool caretChanged = false;
         bool otherChanged = false;
+        bool apartChanged = false;
+        bool notApartChanged = false;
+        QStringList otherNames;
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             const QVariantList before = m_last.value(it.key());
             bool changed = false;
@@ -311,9 +323,24 @@ private:
                 auto &[first, last] = m_when[it.key()];
                 first = first == 0 ? now : first;
                 last = now;
+                if (!m_apart.isEmpty() && it.key()->objectName() == m_apart) {
+                    apartChanged = true;
+                    m_apartWhen.first = m_apartWhen.first == 0 ? now : m_apartWhen.first;
+                    m_apartWhen.second = now;
+                } else {
+                    notApartChanged = true;
+                    otherNames << placeOf(it.key());
+                }
             }
         }
         ++m_framesSeen;
+        // A frame for the item apart alone is its own; any other, even one
+        // that shows no change, is not.
+        if (notApartChanged || !apartChanged) {
+            m_lastOtherNs = monotonicNs();
+            otherNames.removeDuplicates();
+            m_lastOther = otherNames.isEmpty() ? QStringLiteral("nothing watched") : otherNames.join(QStringLiteral(", "));
+        }
         if (caretChanged && !otherChanged)
             ++m_caretFrames;
         m_last = std::move(now);
@@ -326,6 +353,10 @@ private:
     QHash<QObject *, QStringList> m_changed;
     QHash<QObject *, int> m_frames;
     QHash<QObject *, std::pair<long long, long long>> m_when;
+    QString m_apart;
+    long long m_lastOtherNs = 0;
+    QString m_lastOther;
+    std::pair<long long, long long> m_apartWhen { 0, 0 };
     QMetaObject::Connection m_connection;
 };
 
@@ -340,6 +371,9 @@ struct Settling
     const long long *lastAnswerNs = nullptr;
     // What times in the report count from, if not 0.
     long long sinceNs = 0;
+    // The name of an item whose changes are timed apart (an animation that
+    // must run its set length), if any.
+    QString apart;
 };
 
 // Waits until the window has drawn no frame for half a second (counted once
@@ -355,7 +389,8 @@ inline void reportIdleFrames(
     settlingFor.start();
     bool quiet = false;
     {
-        const LookWatcher watcher(window);
+        LookWatcher watcher(window);
+        watcher.setApart(settling.apart);
         for (;;) {
             quiet = probe.framesDuring(kQuietMs) == 0;
             if ((quiet && settlingFor.elapsed() >= settling.minMs + kQuietMs)
@@ -364,6 +399,12 @@ inline void reportIdleFrames(
         }
         for (const QString &change : watcher.changes(10, 5, settling.sinceNs))
             report("settle-cause", key + QStringLiteral(": ") + change);
+        if (!settling.apart.isEmpty()) {
+            report(qPrintable(key + QStringLiteral("-last-other-change-ns")), watcher.lastOtherChangeNs());
+            report(qPrintable(key + QStringLiteral("-last-other-change")), watcher.lastOtherChange());
+            report(qPrintable(key + QStringLiteral("-apart-first-ns")), watcher.apartChangedNs().first);
+            report(qPrintable(key + QStringLiteral("-apart-last-ns")), watcher.apartChangedNs().second);
+        }
     }
     report(qPrintable(key + QStringLiteral("-settle-ms")), std::max<qint64>(0, settlingFor.elapsed() - kQuietMs));
     report(qPrintable(key + QStringLiteral("-quiet")), quiet ? 1 : 0);

@@ -6,6 +6,9 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -101,13 +104,15 @@ public:
     {
     }
 
-    // For a text that is the list alone, as it lies at that depth in a reply.
-    ClientListHandler(ClientListReply &result, const Clock &clock, int listDepth)
+    // For a text that is the list alone, as it lies at that depth in a
+    // reply, with room made for the clients it is expected to hold.
+    ClientListHandler(ClientListReply &result, const Clock &clock, int listDepth, qsizetype expected)
         : ClientListHandler(result, clock)
     {
         m_depth = listDepth - 1;
         m_listDepth = listDepth;
         m_listOnly = true;
+        m_result.list.clients.reserve(expected);
     }
 
     [[nodiscard]] bool errored() const { return m_document.is_errored(); }
@@ -300,8 +305,67 @@ struct PartRead
     qsizetype elements = 0;
 };
 
-template<typename... HandlerArguments>
-PartRead readPart(std::string_view text, const Clock &clock, HandlerArguments... arguments)
+// A list's elements, from between two places in a text, read as a list of
+// their own: '[', the elements, ']', without copying them out of the text.
+class FramedElements
+{
+public:
+    // Walks the '[', the elements and the ']'; what the reader takes for any
+    // iterator of characters.
+    class Iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char *;
+        using reference = const char &;
+
+        Iterator() = default;
+        Iterator(const FramedElements *framed, std::size_t at)
+            : m_framed(framed)
+            , m_at(at)
+        {
+        }
+        const char &operator*() const
+        {
+            if (m_at == 0)
+                return kOpen;
+            return m_at <= m_framed->m_elements.size() ? m_framed->m_elements[m_at - 1] : kClose;
+        }
+        Iterator &operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++m_at;
+            return before;
+        }
+        friend bool operator==(const Iterator &a, const Iterator &b) { return a.m_at == b.m_at; }
+
+    private:
+        static constexpr char kOpen = '[';
+        static constexpr char kClose = ']';
+        const FramedElements *m_framed = nullptr;
+        std::size_t m_at = 0;
+    };
+
+    explicit FramedElements(std::string_view elements)
+        : m_elements(elements)
+    {
+    }
+    [[nodiscard]] Iterator begin() const { return {this, 0}; }
+    [[nodiscard]] Iterator end() const { return {this, m_elements.size() + 2}; }
+
+private:
+    std::string_view m_elements;
+};
+
+template<typename Text, typename... HandlerArguments>
+PartRead readPart(const Text &text, const Clock &clock, HandlerArguments... arguments)
 {
     PartRead part;
     ClientListReply result;
@@ -319,28 +383,32 @@ PartRead readPart(std::string_view text, const Clock &clock, HandlerArguments...
 // list is the reply's only one: the parts then make up the same reply.
 std::optional<ClientListReply> readInParts(std::string_view text, const ListSplit &split, const Clock &clock)
 {
-    std::string second;
-    second.reserve(split.close - split.comma + 1);
-    second.append(1, '[').append(text.substr(split.comma + 1, split.close - split.comma));
-    auto secondHalf = QtConcurrent::run([second = std::move(second), &clock] {
+    // The first half makes room for the whole list, so the second is added
+    // to it in place. A text that is not JSON can mislead the quick pass's
+    // count: the room made never outgrows the text itself.
+    const auto room = [&text](std::size_t elements) {
+        return static_cast<qsizetype>(std::min(elements, text.size() / sizeof(Client)));
+    };
+    const FramedElements second(text.substr(split.comma + 1, split.close - split.comma - 1));
+    auto secondHalf = QtConcurrent::run([&second, &clock, expected = room(split.elements - split.elementsBefore)] {
         try {
-            return std::pair(readPart(second, clock, kClientListDepth), std::exception_ptr());
+            return std::pair(readPart(second, clock, kClientListDepth, expected), std::exception_ptr());
         } catch (...) {
             return std::pair(PartRead(), std::current_exception());
         }
     });
 
-    // The second half reads the clock too: it is waited for whatever happens here.
+    // The second half reads the clock and the text too: it is waited for
+    // whatever happens here.
     PartRead outside;
     PartRead firstHalf;
     std::exception_ptr failure;
     try {
         std::string rest(text.substr(0, split.open + 1));
         rest.append(text.substr(split.close));
-        outside = readPart(rest, clock);
-        std::string first(text.substr(split.open, split.comma - split.open));
-        first.append(1, ']');
-        firstHalf = readPart(first, clock, kClientListDepth);
+        outside = readPart(std::string_view(rest), clock);
+        firstHalf = readPart(FramedElements(text.substr(split.open + 1, split.comma - split.open - 1)), clock,
+                             kClientListDepth, room(split.elements));
     } catch (...) {
         failure = std::current_exception();
     }

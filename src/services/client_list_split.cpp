@@ -86,6 +86,9 @@ std::optional<ListSplit> findListSplit(std::string_view text)
         return std::nullopt;
     const std::size_t middle = split.open + (split.close - split.open) / 2;
     const auto after = std::lower_bound(commas.cbegin(), commas.cend(), middle);
-    split.comma = after == commas.cend() ? commas.back() : *after;
+    const auto chosen = after == commas.cend() ? commas.cend() - 1 : after;
+    split.comma = *chosen;
+    split.elements = commas.size() + 1;
+    split.elementsBefore = static_cast<std::size_t>(chosen - commas.cbegin()) + 1;
     return split;
 }

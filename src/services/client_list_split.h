@@ -16,6 +16,9 @@ struct ListSplit
     std::size_t open = 0;
     std::size_t comma = 0;
     std::size_t close = 0;
+    // How many elements the list has, and how many of them lie before the comma.
+    std::size_t elements = 0;
+    std::size_t elementsBefore = 0;
 };
 
 // The depth of that list in the reply: in the root object, in "data".

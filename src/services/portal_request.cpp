@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,6 +21,21 @@ struct ReplyDeleter
             reply->deleteLater();
     }
 };
+
+// A body is taken from the reply as it arrives, into one buffer as long as
+// the reply says it is: the network's own pieces are given back as they come
+// instead of being held until the end and then copied together. A claimed
+// length beyond this is not trusted that far.
+constexpr qint64 kLargestReservedBody = 32 * 1024 * 1024;
+
+void takeArrived(QNetworkReply &reply, QByteArray &body)
+{
+    if (body.isEmpty()) {
+        const qint64 claimed = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        body.reserve(std::clamp<qint64>(claimed, 0, kLargestReservedBody));
+    }
+    body += reply.readAll();
+}
 
 } // namespace
 
@@ -59,6 +75,11 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
 
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         environment->network().post(request, encodeForm(fields)));
+    // Shared with the connection: a request given up while the reply still
+    // arrives leaves the connection a buffer to write into until the reply goes.
+    const auto arrived = std::make_shared<QByteArray>();
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [arrived, from = reply.get()] { takeArrived(*from, *arrived); });
     // The limit is on the whole reply, not on a pause between its bytes.
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeLimit);
     if (!finished) {
@@ -72,7 +93,8 @@ QCoro::Task<Json> postForm(PortalEnvironmentPtr environment, FormFields fields, 
     if (networkFailed || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         throw ConnectionError("Could not connect to the portal (" + reply->errorString().toStdString() + ").");
     }
-    const QByteArray body = reply->readAll();
+    takeArrived(*reply, *arrived);
+    const QByteArray body = std::move(*arrived);
     auto decode = [body, decoder = std::move(decoder)] { return decoder(body); };
     // Not a conditional expression: GCC 12 mishandles a co_await inside one.
     if (body.size() >= kWorkerReplyBytes)

@@ -70,6 +70,7 @@ private slots:
     void slowPortalTimesOutAndKeepsSession();
     void unreachablePortalIsAConnectionError();
     void redirectElsewhereGetsNoToken();
+    void redirectOnTheSameOriginReadsOnlyTheAnswer();
     void failingVaultIsShown();
 };
 
@@ -558,6 +559,26 @@ void TestApiService::redirectElsewhereGetsNoToken()
             QVERIFY2(!request.hasHeader("X-HV-TOKEN"), "the token went to another origin");
     }
     QVERIFY(elsewhere.requests().isEmpty());
+}
+
+// The body is taken as it arrives: a redirect's own body, which comes first,
+// is no part of the answer.
+void TestApiService::redirectOnTheSameOriginReadsOnlyTheAnswer()
+{
+    PortalFixture f;
+    f.signIn();
+    const QByteArray target = f.portal.origin().toString().toUtf8() + "/wp-admin/admin-ajax.php";
+    for (const int status : {307, 308}) {
+        f.portal.clear();
+        FakeReply moved = FakeReply::redirect(target, status);
+        moved.body = "<html>Moved</html>";
+        f.portal.next(moved);
+        f.portal.next(FakeReply::success(R"({"tickets": [{"id": 4, "subject": "Hello"}]})"));
+        const auto outcome = runTask(ApiService(f.environment).getTickets());
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
+        QCOMPARE(outcome.value->size(), 1);
+        QCOMPARE(f.portal.requests().size(), 2);
+    }
 }
 
 void TestApiService::failingVaultIsShown()

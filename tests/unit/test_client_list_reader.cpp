@@ -4,6 +4,7 @@
 // replies, read whole and in two halves.
 
 #include "client_list_outcome.h"
+#include "client_list_split.h"
 #include "json_fixture.h"
 
 #include <QTest>
@@ -43,6 +44,7 @@ private slots:
     void readsAsTheDocumentDoes();
     void everyCutOffReadsAsTheDocumentDoes();
     void theRestOfTheReplyIsTheDocument();
+    void theSplitCountsTheElements();
 
 private:
     const FixedClock m_clock{testNow()};
@@ -223,6 +225,26 @@ void TestClientListReader::theRestOfTheReplyIsTheDocument()
         QVERIFY(read->reply["total"].is_number_unsigned());
         QVERIFY(read->reply["data"]["page"].is_number_float());
         QCOMPARE(read->list.clients.size(), 2);
+    }
+}
+
+// The halves make room for the list from the quick pass's count: commas in
+// texts and inside elements are no elements of the list.
+void TestClientListReader::theSplitCountsTheElements()
+{
+    const struct
+    {
+        QByteArray clients;
+        std::size_t elements;
+    } lists[] = {{R"({"id": 1}, {"id": 2})", 2}, {kSoundClients, 3}, {R"({}, {}, {}, {}, {}, {}, {})", 7}};
+    for (const auto &[clients, elements] : lists) {
+        const QByteArray body = withClients(clients);
+        const auto split = findListSplit(std::string_view(body.constData(), body.size()));
+        QVERIFY(split);
+        QCOMPARE(split->elements, elements);
+        const auto before = readJson(body.mid(qsizetype(split->open), qsizetype(split->comma - split->open)) + "]");
+        QVERIFY(before);
+        QCOMPARE(before->size(), split->elementsBefore);
     }
 }
 
