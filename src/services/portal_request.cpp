@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct ReplyDeleter
@@ -28,11 +33,29 @@ struct ReplyDeleter
 // length beyond this is not trusted that far.
 constexpr qint64 kLargestReservedBody = 32 * 1024 * 1024;
 
+// The buffer's pages made at once, rather than one fault at a time as the
+// pieces are copied in: the body fills them all.
+void makePages(QByteArray &body)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto pageSize = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<quintptr>(body.data()) + pageSize - 1) & ~(pageSize - 1);
+    const auto to = (reinterpret_cast<quintptr>(body.data()) + static_cast<quintptr>(body.capacity())) & ~(pageSize - 1);
+    // Older kernels refuse it; the pages are then made as they are written.
+    if (to > from)
+        static_cast<void>(::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE));
+#else
+    Q_UNUSED(body);
+#endif
+}
+
 void takeArrived(QNetworkReply &reply, QByteArray &body)
 {
     if (body.isEmpty()) {
         const qint64 claimed = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
         body.reserve(std::clamp<qint64>(claimed, 0, kLargestReservedBody));
+        if (claimed >= kWorkerReplyBytes)
+            makePages(body);
     }
     body += reply.readAll();
 }
