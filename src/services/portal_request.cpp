@@ -57,7 +57,11 @@ void takeArrived(QNetworkReply &reply, QByteArray &body)
         if (claimed >= kWorkerReplyBytes)
             makePages(body);
     }
-    body += reply.readAll();
+    // Straight into the buffer: readAll() would copy each piece once more.
+    const qsizetype at = body.size();
+    body.resize(at + reply.bytesAvailable());
+    const qint64 read = reply.read(body.data() + at, body.size() - at);
+    body.resize(at + std::max<qint64>(read, 0));
 }
 
 } // namespace
