@@ -1,11 +1,13 @@
 #include "date_format.h"
 
+#include <QThreadPool>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -73,6 +75,14 @@ QString monthDay(const QDateTime &when)
 QString dateAndTime(const QDateTime &when)
 {
     return format(Pattern::DateAndTime, when);
+}
+
+void loadAhead()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] { static_cast<void>(date(QDateTime::currentDateTime())); });
+    });
 }
 
 QString twoDecimals(double amount)

@@ -19,6 +19,11 @@ namespace DateFormat {
 // "MMM d, yyyy · h:mm a", as Mar 3, 2025 · 2:05 PM.
 [[nodiscard]] QString dateAndTime(const QDateTime &when);
 
+// Loads the locale's date data (ICU's calendar, symbols and time zone, some
+// milliseconds the first time in a process) on a worker, so that the first
+// date a screen shows does not wait for it. Only the first call does anything.
+void loadAhead();
+
 // The amount with exactly two decimals, a point and no grouping; a value that
 // rounds to zero never shows a minus sign.
 [[nodiscard]] QString twoDecimals(double amount);

@@ -3,17 +3,34 @@
 #include "date_format.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 class TestDateFormat : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void loadingAheadWhileDatesAreShown();
     void patterns();
     void instantsShowInLocalTime();
     void money_data();
     void money();
 };
+
+// First, while nothing in the process has formatted a date: the worker that
+// loads the date data ahead and the screens formatting meanwhile read the same
+// data at once, and every text comes out as it would without it.
+void TestDateFormat::loadingAheadWhileDatesAreShown()
+{
+    DateFormat::loadAhead();
+    DateFormat::loadAhead();
+    const QDateTime when(QDate(2025, 3, 3), QTime(14, 5), Qt::LocalTime);
+    for (int i = 0; i < 50; ++i) {
+        QCOMPARE(DateFormat::date(when), QStringLiteral("Mar 3, 2025"));
+        QCOMPARE(DateFormat::dayAndTime(when), QStringLiteral("Mar 3, 2:05 PM"));
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+}
 
 void TestDateFormat::patterns()
 {

@@ -5,6 +5,7 @@
 #include "auth_provider.h"
 #include "auto_update_service.h"
 #include "clients_notifier.h"
+#include "date_format.h"
 #include "dashboard_notifier.h"
 #include "desktop_notification_service.h"
 #include "notification_service.h"
@@ -43,6 +44,8 @@ void HomeController::start()
     });
     // Right after this set-up step, so the screen is drawn before the requests start.
     QTimer::singleShot(0, this, &HomeController::loadAllData);
+    // The answers bring dates: their formatting data is read meanwhile.
+    DateFormat::loadAhead();
 
     setupPushNotifications();
     // A timer of this screen: when the screen has gone, nothing is checked.
