@@ -413,6 +413,13 @@ inline void reportIdleFrames(
         report(qPrintable(key + QStringLiteral("-last-answer-ns")), *settling.lastAnswerNs);
 
     QStringList causes = runningUnder(window.contentItem());
+    // Counted once no frame has come for a moment, so that the watcher starts
+    // from what was drawn: one made between a change (a caret's blink) and
+    // its frame would take that frame for one that changed nothing.
+    constexpr long long kDrawnNs = 50'000'000;
+    const long long waitFromNs = monotonicNs();
+    runFor(settling.maxMs,
+        [&] { return monotonicNs() - std::max(probe.lastFrameNs(), waitFromNs) >= kDrawnNs; });
     const LookWatcher watcher(window);
     const int frames = probe.framesDuring(idleMs);
     report(qPrintable(key + QStringLiteral("-idle-frames")), frames);
