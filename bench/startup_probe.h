@@ -339,7 +339,8 @@ private:
         if (notApartChanged || !apartChanged) {
             m_lastOtherNs = monotonicNs();
             otherNames.removeDuplicates();
-            m_lastOther = otherNames.isEmpty() ? QStringLiteral("nothing watched") : otherNames.join(QStringLiteral(", "));
+            m_lastOther = otherNames.isEmpty() ? QStringLiteral("nothing watched")
+                                               : otherNames.join(QStringLiteral(", "));
         }
         if (caretChanged && !otherChanged)
             ++m_caretFrames;

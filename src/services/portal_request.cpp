@@ -39,8 +39,9 @@ void makePages(QByteArray &body)
 {
 #ifdef MADV_POPULATE_WRITE
     const auto pageSize = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<quintptr>(body.data()) + pageSize - 1) & ~(pageSize - 1);
-    const auto to = (reinterpret_cast<quintptr>(body.data()) + static_cast<quintptr>(body.capacity())) & ~(pageSize - 1);
+    const auto begin = reinterpret_cast<quintptr>(body.data());
+    const auto from = (begin + pageSize - 1) & ~(pageSize - 1);
+    const auto to = (begin + static_cast<quintptr>(body.capacity())) & ~(pageSize - 1);
     // Older kernels refuse it; the pages are then made as they are written.
     if (to > from)
         static_cast<void>(::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE));
