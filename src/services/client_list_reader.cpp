@@ -1,6 +1,7 @@
 #include "client_list_reader.h"
 
 #include "client_list_split.h"
+#include "json_list_reader.h"
 #include "portal_request.h"
 #include "reply_reading.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -305,77 +305,25 @@ struct PartRead
     qsizetype elements = 0;
 };
 
-// A list's elements, from between two places in a text, read as a list of
-// their own: '[', the elements, ']', without copying them out of the text.
-class FramedElements
+// A reply's text whole, as the JSON library reads it.
+PartRead readWhole(std::string_view text, const Clock &clock)
 {
-public:
-    // Walks the '[', the elements and the ']'; what the reader takes for any
-    // iterator of characters.
-    class Iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = char;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const char *;
-        using reference = const char &;
-
-        Iterator() = default;
-        Iterator(const FramedElements *framed, std::size_t at)
-            : m_framed(framed)
-            , m_at(at)
-        {
-        }
-        const char &operator*() const
-        {
-            if (m_at == 0)
-                return kOpen;
-            return m_at <= m_framed->m_elements.size() ? m_framed->m_elements[m_at - 1] : kClose;
-        }
-        Iterator &operator++()
-        {
-            ++m_at;
-            return *this;
-        }
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++m_at;
-            return before;
-        }
-        friend bool operator==(const Iterator &a, const Iterator &b) { return a.m_at == b.m_at; }
-
-    private:
-        static constexpr char kOpen = '[';
-        static constexpr char kClose = ']';
-        const FramedElements *m_framed = nullptr;
-        std::size_t m_at = 0;
-    };
-
-    explicit FramedElements(std::string_view elements)
-        : m_elements(elements)
-    {
-    }
-    [[nodiscard]] Iterator begin() const { return {this, 0}; }
-    [[nodiscard]] Iterator end() const { return {this, m_elements.size() + 2}; }
-
-private:
-    std::string_view m_elements;
-};
-
-template<typename Text, typename... HandlerArguments>
-PartRead readPart(const Text &text, const Clock &clock, HandlerArguments... arguments)
-{
-    PartRead part;
     ClientListReply result;
-    ClientListHandler handler(result, clock, arguments...);
+    ClientListHandler handler(result, clock);
     if (!Json::sax_parse(text.begin(), text.end(), &handler) || handler.errored())
-        return part;
-    part.reply = std::move(result);
-    part.lists = handler.lists();
-    part.elements = handler.elements();
-    return part;
+        return {};
+    return {std::move(result), handler.lists(), handler.elements()};
+}
+
+// Elements of the list, from between two places in the reply, read as the
+// list alone with room made for the clients expected.
+PartRead readElements(std::string_view elements, const Clock &clock, qsizetype expected)
+{
+    ClientListReply result;
+    ClientListHandler handler(result, clock, kClientListDepth, expected);
+    if (!JsonListReader<ClientListHandler>::read(elements, handler) || handler.errored())
+        return {};
+    return {std::move(result), handler.lists(), handler.elements()};
 }
 
 // The reply without the list's elements, and the list in two halves, the
@@ -389,10 +337,10 @@ std::optional<ClientListReply> readInParts(std::string_view text, const ListSpli
     const auto room = [&text](std::size_t elements) {
         return static_cast<qsizetype>(std::min(elements, text.size() / sizeof(Client)));
     };
-    const FramedElements second(text.substr(split.comma + 1, split.close - split.comma - 1));
-    auto secondHalf = QtConcurrent::run([&second, &clock, expected = room(split.elements - split.elementsBefore)] {
+    const std::string_view second = text.substr(split.comma + 1, split.close - split.comma - 1);
+    auto secondHalf = QtConcurrent::run([second, &clock, expected = room(split.elements - split.elementsBefore)] {
         try {
-            return std::pair(readPart(second, clock, kClientListDepth, expected), std::exception_ptr());
+            return std::pair(readElements(second, clock, expected), std::exception_ptr());
         } catch (...) {
             return std::pair(PartRead(), std::current_exception());
         }
@@ -406,9 +354,9 @@ std::optional<ClientListReply> readInParts(std::string_view text, const ListSpli
     try {
         std::string rest(text.substr(0, split.open + 1));
         rest.append(text.substr(split.close));
-        outside = readPart(std::string_view(rest), clock);
-        firstHalf = readPart(FramedElements(text.substr(split.open + 1, split.comma - split.open - 1)), clock,
-                             kClientListDepth, room(split.elements));
+        outside = readWhole(rest, clock);
+        firstHalf = readElements(text.substr(split.open + 1, split.comma - split.open - 1), clock,
+                                 room(split.elements));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -447,7 +395,7 @@ std::optional<ClientListReply> readClientListReply(std::string_view text, const 
             return read;
     }
     // Whole: not JSON, or a list that is not where it can be split.
-    return readPart(text, clock).reply;
+    return readWhole(text, clock).reply;
 }
 
 Json decodeClientListReply(const QByteArray &body, ClientList &list, const Clock &clock, std::size_t inPartsFrom)

@@ -111,6 +111,10 @@ void TestClientListReader::readsAsTheDocumentDoes_data()
         << true;
     QTest::newRow("an element that is a text")
         << withClients(R"({"id": 1}, "x")") << "RecordTypeError: Expected an object for a client, got string" << true;
+    // The halves' reader leaves a number too small for a double to the
+    // whole reply's reader, which takes it for zero.
+    QTest::newRow("a number too small for a double")
+        << withClients(R"({"id": 1}, {"id": 2, "active_services_count": 1e-400})") << "2 clients: 1|" << false;
     QTest::newRow("a bad client, then text that is not JSON")
         << QByteArray(R"({"success": true, "data": {"clients": [{"name": 5}, {"id": 2}, {"id": )")
         << "ReplyFormatError: The portal's reply is not valid JSON." << false;
