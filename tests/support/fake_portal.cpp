@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 FakeReply FakeReply::success(const QByteArray &dataJson)
 {
     return raw(R"({"success": true, "data": )" + dataJson + "}");
@@ -203,7 +205,11 @@ void FakePortal::answer(QTcpSocket *socket, const RecordedRequest &request)
         ++portal->m_repliesSent;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         head += "Content-Type: application/json\r\n";
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        // A scripted length may claim more than the body holds.
+        if (!std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
+                return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            }))
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n";
         for (const auto &[name, value] : reply.headers)
             head += name + ": " + value + "\r\n";

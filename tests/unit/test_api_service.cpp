@@ -71,6 +71,7 @@ private slots:
     void unreachablePortalIsAConnectionError();
     void redirectElsewhereGetsNoToken();
     void redirectOnTheSameOriginReadsOnlyTheAnswer();
+    void answerShorterThanItsLengthIsAConnectionError();
     void failingVaultIsShown();
 };
 
@@ -578,6 +579,24 @@ void TestApiService::redirectOnTheSameOriginReadsOnlyTheAnswer()
         QVERIFY2(outcome.ok(), qPrintable(outcome.errorText));
         QCOMPARE(outcome.value->size(), 1);
         QCOMPARE(f.portal.requests().size(), 2);
+    }
+}
+
+// An answer that ends before its stated length was cut off: small or large
+// (taken into a buffer made for that length), it is never read as an answer.
+void TestApiService::answerShorterThanItsLengthIsAConnectionError()
+{
+    for (const int padding : {0, 300'000}) {
+        PortalFixture f;
+        f.signIn();
+        FakeReply cut = FakeReply::success(R"({"tickets": [], "note": ")" + QByteArray(padding, 'x') + "\"}");
+        cut.headers.append({"Content-Length", QByteArray::number(cut.body.size() + 100)});
+        f.portal.next(cut);
+        const auto outcome = runTask(ApiService(f.environment).getTickets());
+        QVERIFY(outcome.finished);
+        QVERIFY2(outcome.failedWith<ConnectionError>(), qPrintable(outcome.errorText));
+        QVERIFY2(outcome.errorText.startsWith(QStringLiteral("Could not connect to the portal (")),
+                 qPrintable(outcome.errorText));
     }
 }
 
