@@ -245,18 +245,16 @@ private:
         ++m_at;
         if (m_at == m_end)
             return false;
-        switch (*m_at++) {
-        case '"': m_text += '"'; return true;
-        case '\\': m_text += '\\'; return true;
-        case '/': m_text += '/'; return true;
-        case 'b': m_text += '\b'; return true;
-        case 'f': m_text += '\f'; return true;
-        case 'n': m_text += '\n'; return true;
-        case 'r': m_text += '\r'; return true;
-        case 't': m_text += '\t'; return true;
-        case 'u': break;
-        default: return false;
+        // The escapes of one character, and what each stands for.
+        constexpr std::string_view kEscapes = "\"\\/bfnrt";
+        constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+        const char kind = *m_at++;
+        if (const std::size_t which = kEscapes.find(kind); which != std::string_view::npos) {
+            m_text += kMeanings[which];
+            return true;
         }
+        if (kind != 'u')
+            return false;
         char32_t point = 0;
         if (!readHex(point))
             return false;

@@ -56,16 +56,16 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
         keys.append({value, seen[value]++});
 
     const int before = count();
-    if (m_keys.isEmpty()) {
+    if (m_keys.isEmpty() && keys.isEmpty()) {
+        m_rows = std::move(rows);
+    } else if (m_keys.isEmpty()) {
         // Rows into an empty view: one insertion, so the view picks its
         // first row as current as it does for any rows it gains. No old row
         // is looked for among them.
-        if (!keys.isEmpty())
-            beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
+        beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
         m_keys = std::move(keys);
         m_rows = std::move(rows);
-        if (!m_keys.isEmpty())
-            endInsertRows();
+        endInsertRows();
     } else {
         layOverOrReset(std::move(keys), std::move(rows));
     }
