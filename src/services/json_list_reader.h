@@ -73,29 +73,9 @@ private:
             return false;
         switch (*m_at) {
         case '{':
-            ++m_at;
-            if (!m_handler.start_object(kUnknownSize))
-                return false;
-            skipSpace();
-            if (m_at != m_end && *m_at == '}') {
-                ++m_at;
-                return m_handler.end_object();
-            }
-            m_open.push_back(Open::Object);
-            m_opened = true;
-            return readKey();
+            return open(Open::Object);
         case '[':
-            ++m_at;
-            if (!m_handler.start_array(kUnknownSize))
-                return false;
-            skipSpace();
-            if (m_at != m_end && *m_at == ']') {
-                ++m_at;
-                return m_handler.end_array();
-            }
-            m_open.push_back(Open::List);
-            m_opened = true;
-            return true;
+            return open(Open::List);
         case '"':
             return readText() && m_handler.string(m_text);
         case 't':
@@ -107,6 +87,24 @@ private:
         default:
             return readNumber();
         }
+    }
+
+    // A container's start: closed at once when empty, else left open for
+    // its contents, an object's first key read.
+    bool open(Open kind)
+    {
+        const bool object = kind == Open::Object;
+        ++m_at;
+        if (!(object ? m_handler.start_object(kUnknownSize) : m_handler.start_array(kUnknownSize)))
+            return false;
+        skipSpace();
+        if (m_at != m_end && *m_at == (object ? '}' : ']')) {
+            ++m_at;
+            return object ? m_handler.end_object() : m_handler.end_array();
+        }
+        m_open.push_back(kind);
+        m_opened = true;
+        return !object || readKey();
     }
 
     // After a value: closes the containers that end there. True when a
