@@ -51,30 +51,9 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
     QList<RowKey> keys;
     keys.reserve(values.size());
     QHash<quint64, qsizetype> seen;
-    seen.reserve(values.size());
     for (const quint64 value : values)
         keys.append({value, seen[value]++});
 
-    const int before = count();
-    if (m_keys.isEmpty() && keys.isEmpty()) {
-        m_rows = std::move(rows);
-    } else if (m_keys.isEmpty()) {
-        // Rows into an empty view: one insertion, so the view picks its
-        // first row as current as it does for any rows it gains. No old row
-        // is looked for among them.
-        beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
-        m_keys = std::move(keys);
-        m_rows = std::move(rows);
-        endInsertRows();
-    } else {
-        layOverOrReset(std::move(keys), std::move(rows));
-    }
-    if (count() != before)
-        emit countChanged();
-}
-
-void RecordListModel::layOverOrReset(QList<RowKey> keys, std::shared_ptr<const Rows> rows)
-{
     // Where each old row goes in the new list, and which new rows are kept.
     QHash<RowKey, qsizetype> newRowOf;
     newRowOf.reserve(keys.size());
@@ -100,10 +79,25 @@ void RecordListModel::layOverOrReset(QList<RowKey> keys, std::shared_ptr<const R
         if (!kept.at(row) && (row == 0 || kept.at(row - 1)))
             ++insertions;
     }
-    if (keptCount == 0 || removals + insertions > kStepBudget)
+    const int before = count();
+    if (m_keys.isEmpty() && keys.isEmpty()) {
+        m_rows = std::move(rows);
+        return;
+    }
+    if (m_keys.isEmpty()) {
+        // Rows into an empty view: one insertion, so the view picks its
+        // first row as current as it does for any rows it gains.
+        beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
+        m_keys = std::move(keys);
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else if (keptCount == 0 || removals + insertions > kStepBudget) {
         resetTo(std::move(keys), std::move(rows));
-    else
+    } else {
         layOver(std::move(keys), std::move(rows), newRowOfOld, kept);
+    }
+    if (count() != before)
+        emit countChanged();
 }
 
 void RecordListModel::layOver(QList<RowKey> keys, std::shared_ptr<const Rows> rows,

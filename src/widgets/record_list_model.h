@@ -116,9 +116,6 @@ private:
 
     [[nodiscard]] qsizetype sourceRow(int row) const;
     void replace(QList<quint64> values, std::shared_ptr<const Rows> rows);
-    // A new list over rows already shown: laid over them step by step, or
-    // reset when too little is kept or too much would move.
-    void layOverOrReset(QList<RowKey> keys, std::shared_ptr<const Rows> rows);
     void resetTo(QList<RowKey> keys, std::shared_ptr<const Rows> rows);
     // Keeps the rows whose key stays, step by step.
     void layOver(QList<RowKey> keys, std::shared_ptr<const Rows> rows, const QList<qsizetype> &newRowOfOld,
