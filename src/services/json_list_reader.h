@@ -4,9 +4,10 @@
 // reads the same text between '[' and ']': the same events with the same
 // values, and false wherever that reader fails. Several times quicker on a
 // long list, as it takes a text's plain characters in runs where that reader
-// copies each one through a buffer of its own. A number beyond a double's
-// range fails here though that reader may take it: the caller then reads the
-// text with that reader.
+// copies each one through a buffer of its own. Two texts fail here though
+// that reader reads them: a number too small for a double (it reads zero),
+// and a zero byte after the list has closed (it takes that for the end of the
+// text). The caller then reads the text with that reader.
 
 #include "json_coercion.h"
 
