@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -53,22 +52,26 @@ private:
         if (m_at == m_end)
             return m_handler.end_array();
         for (;;) {
+            const std::size_t depth = m_open.size();
             if (!readValue())
                 return false;
-            if (m_opened)
+            // A container opened: its contents come next.
+            if (m_open.size() > depth)
                 continue;
-            const std::optional<bool> next = closeUntilNext();
-            if (!next)
-                return false;
-            if (!*next)
+            switch (closeUntilNext()) {
+            case After::AnotherValue:
+                continue;
+            case After::TextEnd:
                 return true;
+            case After::Failed:
+                return false;
+            }
         }
     }
 
     // One value; a container is only opened, its contents read next.
     bool readValue()
     {
-        m_opened = false;
         skipSpace();
         if (m_at == m_end)
             return false;
@@ -104,40 +107,37 @@ private:
             return object ? m_handler.end_object() : m_handler.end_array();
         }
         m_open.push_back(kind);
-        m_opened = true;
         return !object || readKey();
     }
 
-    // After a value: closes the containers that end there. True when a
-    // comma asks for another value, false when the text is read through,
-    // nullopt when the text is not JSON or the handler stops.
-    std::optional<bool> closeUntilNext()
+    // What follows a value once the containers that end there are closed.
+    enum class After { AnotherValue, TextEnd, Failed };
+
+    // After a value: closes the containers that end there, up to a comma
+    // that asks for another value or the end of the text. Failed when the
+    // text is not JSON or the handler stops.
+    After closeUntilNext()
     {
         for (;;) {
             skipSpace();
             if (m_open.size() == 1) {
                 if (m_at == m_end) {
                     m_open.pop_back();
-                    return m_handler.end_array() ? std::optional(false) : std::nullopt;
+                    return m_handler.end_array() ? After::TextEnd : After::Failed;
                 }
-                if (*m_at++ != ',')
-                    return std::nullopt;
-                return true;
+                return *m_at++ == ',' ? After::AnotherValue : After::Failed;
             }
             if (m_at == m_end)
-                return std::nullopt;
+                return After::Failed;
             const bool object = m_open.back() == Open::Object;
             const char next = *m_at++;
-            if (next == ',') {
-                if (object && !readKey())
-                    return std::nullopt;
-                return true;
-            }
+            if (next == ',')
+                return !object || readKey() ? After::AnotherValue : After::Failed;
             if (next != (object ? '}' : ']'))
-                return std::nullopt;
+                return After::Failed;
             m_open.pop_back();
             if (!(object ? m_handler.end_object() : m_handler.end_array()))
-                return std::nullopt;
+                return After::Failed;
         }
     }
 
@@ -381,8 +381,6 @@ private:
     const char *const m_end;
     Handler &m_handler;
     std::vector<Open> m_open;
-    // Whether the value just read opened a container.
-    bool m_opened = false;
     std::string m_text;
     std::string m_token;
 };
