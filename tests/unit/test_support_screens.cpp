@@ -312,7 +312,14 @@ void TestSupportScreens::closeOutcomes()
 
     controller.closeTicket();
     QTRY_COMPARE(f.fake().repliesSent(), closed ? 2 : 1);
-    QTest::qWait(20);
+    if (closed) {
+        // The refreshed list is read last.
+        const auto *tickets = f.context->stores()->tickets();
+        QTRY_VERIFY(!tickets->state().tickets.isEmpty()
+                    && tickets->state().tickets.front().status() == TicketStatus::Closed);
+    } else {
+        QTest::qWait(20);
+    }
     QCOMPARE(f.sent(kClose).front().field("ticket_id"), QStringLiteral("42"));
     QCOMPARE(left.count(), closed ? 1 : 0);
     // The list is refreshed only after the portal closed the ticket.

@@ -457,8 +457,10 @@ void TestWalletScreens::cardActionOutcomes()
     QCOMPARE(f.sent(action).front().field("payment_method_id"), QStringLiteral("pm_2"));
     QTRY_COMPARE(f.fake().repliesSent(), reloaded ? 3 : 2);
     QTRY_VERIFY(!controller.loading());
+    // A refusal reloads nothing, so nothing above waits for its answer to be
+    // read: its message is.
+    QTRY_COMPARE(f.messages()->shown(), !message.isEmpty());
     QCOMPARE(f.sent(kCards).size(), reloaded ? 2 : 1);
-    QCOMPARE(f.messages()->shown(), !message.isEmpty());
     if (!message.isEmpty()) {
         QCOMPARE(f.messages()->text(), message);
         QCOMPARE(f.messages()->kind(), reloaded ? MessageCenter::Kind::Success : MessageCenter::Kind::Error);
