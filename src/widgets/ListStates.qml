@@ -240,6 +240,17 @@ FocusScope {
         onActiveFocusChanged: takeFirstRow()
         onCountChanged: takeFirstRow()
 
+        // The view makes rows for a change of its model in its next frame's
+        // polish, after the window's wait before that frame. Laid out as soon
+        // as the view has taken the change, they are made during that wait.
+        Connections {
+            target: typeof list.model === "object" ? list.model : null
+            ignoreUnknownSignals: true
+            function onRowsInserted() { Qt.callLater(list.forceLayout) }
+            function onRowsRemoved() { Qt.callLater(list.forceLayout) }
+            function onRowsMoved() { Qt.callLater(list.forceLayout) }
+        }
+
         onDragEnded: if (states.refreshable && verticalOvershoot < -states.pullThreshold) states.refresh()
     }
 

@@ -1,6 +1,6 @@
 // The shared display components' rules: the figure text, the placeholders,
-// the status presets, the pulsing badge's life, the message bar and the
-// confirm dialog.
+// the status presets, the pulsing badge's life, the message bar, the
+// confirm dialog and when a list makes its rows.
 
 #include "app_context.h"
 #include "display_format.h"
@@ -37,6 +37,7 @@ private slots:
     void messageCenterShowsOneMessageForItsTime();
     void confirmDialogAsksFirst();
     void tapScaleRunsItsActionWithoutEffect();
+    void listMakesNewRowsBeforeTheirFrame();
 
 private:
     // A component written in QML over the program's module, shown in a window.
@@ -270,6 +271,36 @@ void TestSharedComponents::tapScaleRunsItsActionWithoutEffect()
     tap->forceActiveFocus();
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QCOMPARE(tap->property("taps").toInt(), 2);
+}
+
+// Rows for new records are made once the view has taken the change, while
+// the window waits to draw: the frame that follows only lays them out.
+void TestSharedComponents::listMakesNewRowsBeforeTheirFrame()
+{
+    QQuickItem *states = show(R"(ListStates {
+        status: StateEnums.LoadingStatus.Loaded
+        model: ListModel { id: records; ListElement { name: "first" } }
+        delegate: Rectangle { width: 100; height: 20 }
+        function add(count) { for (let i = 0; i < count; ++i) records.append({ name: "more" }) }
+    })");
+    QVERIFY(states);
+    auto *list = states->property("list").value<QQuickItem *>();
+    const auto rowAt = [list](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    };
+    QTRY_VERIFY(rowAt(0));
+    QVERIFY(!rowAt(1));
+
+    QSignalSpy frames(m_window.get(), &QQuickWindow::afterAnimating);
+    QMetaObject::invokeMethod(states, "add", Q_ARG(QVariant, 3));
+    // Posted events only: the window's next frame waits on a timer.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(frames.count(), 0);
+    for (int index = 1; index <= 3; ++index)
+        QVERIFY2(rowAt(index), qPrintable(QString::number(index)));
+    QCOMPARE(list->property("count").toInt(), 4);
 }
 
 QTEST_MAIN(TestSharedComponents)
