@@ -198,7 +198,10 @@ void TestClientsScreens::searchBoxByKeyboardAndClearIcon()
     for (const char key : {'a', 'n', ' '})
         QTest::keyClick(f.shell.view(), key);
     QTRY_COMPARE(f.searches().size(), before + 3);
-    QCOMPARE(f.searches().mid(before), (QStringList{"a", "an", "an "}));
+    // Sent at once, over parallel connections: they arrive in any order.
+    QStringList typed = f.searches().mid(before);
+    typed.sort();
+    QCOMPARE(typed, (QStringList{"a", "an", "an "}));
     QVERIFY(f.isShown("clearButton"));
     QCOMPARE(accessibleName(f.item("clearButton")), QStringLiteral("Clear"));
 
@@ -264,14 +267,17 @@ void TestClientsScreens::addClientHandsOverToTheBrowser()
 
     QTRY_COMPARE(f.portal.portal.requestsFor(kAutoLogin).size(), 1);
     QCOMPARE(f.portal.portal.requestsFor(kAutoLogin).front().field("section"), QStringLiteral("add-client"));
+    const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)};
     if (!message.isEmpty()) {
         QTRY_COMPARE(f.context->messages()->text(), message);
         QCOMPARE(f.context->messages()->kind(), MessageCenter::Kind::Error);
+    } else if (!expected.isEmpty()) {
+        QTRY_COMPARE(f.opener->opened, expected);
+        QCOMPARE(f.context->messages()->text(), QString());
     } else {
         QTest::qWait(50);
         QCOMPARE(f.context->messages()->text(), QString());
     }
-    const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)};
     QCOMPARE(f.opener->opened, expected);
     // The list is not reloaded after the hand-over.
     QCOMPARE(f.portal.portal.requestsFor(kClients).size(), clientLoads);

@@ -200,6 +200,14 @@ void TestDashboardScreens::refreshRunsAllThreeWithOneIndicator()
     f.fake().on(kNotifications, FakeReply::failure("Notifications are down").after(150ms));
     DashboardTabController controller;
     QSignalSpy refreshing(&controller, &DashboardTabController::refreshingChanged);
+    // The indicator stays until the slowest (the failing notifications) has
+    // ended: it is still on when the dashboard's answer is shown.
+    auto *dashboard = f.context->stores()->dashboard();
+    std::optional<bool> refreshingWhenShown;
+    connect(dashboard, &Notifier::stateChanged, &controller, [&] {
+        if (!refreshingWhenShown && dashboard->state().data)
+            refreshingWhenShown = controller.refreshing();
+    });
 
     controller.refresh();
     QVERIFY(controller.refreshing());
@@ -207,10 +215,9 @@ void TestDashboardScreens::refreshRunsAllThreeWithOneIndicator()
     controller.refresh();
     // The dashboard and the store settings (both from the dashboard's answer), and the notifications.
     QTRY_COMPARE(f.sent(kDashboard).size(), 2);
-    QCOMPARE(f.sent(kNotifications).size(), 1);
-    // The indicator stays until the slowest (the failing notifications) has ended.
-    QTRY_VERIFY(f.context->stores()->dashboard()->state().data.has_value());
-    QVERIFY(controller.refreshing());
+    QTRY_COMPARE(f.sent(kNotifications).size(), 1);
+    QTRY_VERIFY(refreshingWhenShown.has_value());
+    QVERIFY(*refreshingWhenShown);
     QTRY_VERIFY(!controller.refreshing());
     QCOMPARE(refreshing.count(), 2);
     QCOMPARE(f.context->stores()->dashboard()->state().status, LoadingStatus::Loaded);
@@ -357,6 +364,8 @@ void TestDashboardScreens::startUpCheckOpensWizardOnlyWhenPending()
     QVERIFY(f.openSignedIn());
     QTRY_VERIFY(!f.portal.portal.requestsFor(kSetup).isEmpty());
     if (!opens) {
+        QTRY_COMPARE(f.portal.portal.requestsFor(kDashboard).size(), 2);
+        // Time for a wrongly opened wizard, or a refresh, to show.
         QTest::qWait(100);
         QCOMPARE(f.shell.screenName(), QStringLiteral("homeScreen"));
         // Dashboard and store settings loaded once at start, never refreshed.

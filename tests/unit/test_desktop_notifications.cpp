@@ -344,7 +344,8 @@ private slots:
         QTRY_COMPARE(m_toasts->titles(), titlesOf({z}));
         service().stopPolling();
         QVERIFY(!service().isPolling());
-        QTest::qWait(100);
+        // A tick sent just before the stop may still land.
+        QTest::qWait(300);
         const qsizetype stopped = m_fixture->portal.requests().size();
         QTest::qWait(200);
         QCOMPARE(m_fixture->portal.requests().size(), stopped);
@@ -360,14 +361,15 @@ private slots:
         const qint64 a = freshId(), b = freshId(), c = freshId();
         serve({{a}});
         service().startPolling();
-        QTRY_COMPARE(m_fixture->portal.repliesSent(), 1);
+        // The poll's ticks may have answered too.
+        QTRY_VERIFY(m_fixture->portal.repliesSent() >= 1);
         serve({{b}, {a}});
         QTRY_COMPARE(m_toasts->titles(), titlesOf({b}));
 
         static_cast<void>(m_fixture->store->remove(QStringLiteral("auth_token")));
         // A poll sent just before the sign-out may still land; after that,
         // polls go on but without a token they never reach the portal.
-        QTest::qWait(200);
+        QTest::qWait(300);
         const qsizetype before = m_fixture->portal.requests().size();
         QTest::qWait(200);
         QCOMPARE(m_fixture->portal.requests().size(), before);

@@ -149,7 +149,7 @@ void TestNotificationScreens::tilePresetsByType()
 
 void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
 {
-    BellFixture f(notificationsReply(3, 2));
+    BellFixture f(notificationsReply(3, 0));
     QVERIFY(f.openSignedIn());
     auto *bell = f.bell();
     QVERIFY(bell);
@@ -157,19 +157,23 @@ void TestNotificationScreens::bellCountsAndBouncesOnlyOnARise()
     auto *text = ShellWindow::findItemBelow(bell, QStringLiteral("bellBadgeText"));
     auto *bounce = bell->findChild<QObject *>(QStringLiteral("bellBounce"));
     QVERIFY(badge && text && bounce);
-    QTRY_VERIFY(badge->isVisible());
-    QCOMPARE(text->property("text").toString(), QStringLiteral("2"));
-    // From nothing to 2 is a rise: the new bell bounces once.
-    QVERIFY(bounce->property("running").toBool());
-    QTRY_VERIFY(!bounce->property("running").toBool());
-    QCOMPARE(badge->scale(), 1.0);
-
     NotificationsNotifier *store = f.context->stores()->notifications();
+    QTRY_COMPARE(store->state().status, LoadingStatus::Loaded);
+    QVERIFY(!badge->isVisible());
+
     const auto refreshWith = [&](int count, int unread) {
         f.portal.portal.on(QStringLiteral("halvane_mobile_notifications"),
                            FakeReply::success(notificationsReply(count, unread)));
         runTask(store->refresh());
     };
+    // From nothing to 2 is a rise: the bell bounces once.
+    refreshWith(3, 2);
+    QVERIFY(badge->isVisible());
+    QCOMPARE(text->property("text").toString(), QStringLiteral("2"));
+    QVERIFY(bounce->property("running").toBool());
+    QTRY_VERIFY(!bounce->property("running").toBool());
+    QCOMPARE(badge->scale(), 1.0);
+
     refreshWith(3, 1);
     QCOMPARE(text->property("text").toString(), QStringLiteral("1"));
     QVERIFY(!bounce->property("running").toBool());

@@ -509,6 +509,7 @@ void TestSupportScreens::conversationByMouseAndKeyboard()
     QCOMPARE(accessibleName(send), QStringLiteral("Send"));
     f.portal.portal.on(kReply, replyEcho("lost words"));
     click(f.shell.view(), send);
+    QTRY_COMPARE(f.portal.portal.requestsFor(kReply).size(), 3);
     QCOMPARE(f.portal.portal.requestsFor(kReply).last().field("message"), QStringLiteral("lost words"));
     QTRY_COMPARE(f.shown("messageBubble").size(), 4);
 }

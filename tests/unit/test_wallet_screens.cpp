@@ -577,15 +577,20 @@ void TestWalletScreens::topUpAfterTheTabWasLeft()
         f.context->container().invalidate(walletProvider); // as sign-out does
 
     QTRY_COMPARE(f.fake().repliesSent(), 1);
-    QTest::qWait(30);
+    if (signOutMeanwhile) {
+        // Nothing is to happen: time for it to go wrong.
+        QTest::qWait(30);
+    } else {
+        // The store's flag does not stay set, or "Top Up" would stay disabled
+        // on return; it drops in the step that opens the page or shows the
+        // message.
+        QTRY_VERIFY(!wallet->state().topping);
+    }
     QCOMPARE(f.opener->opened.size(), pageOpens ? 1 : 0);
     if (pageOpens)
         QCOMPARE(QUrlQuery(f.opener->opened.front()).queryItemValue("amount"), QStringLiteral("50.00"));
     QCOMPARE(f.messages()->shown() ? f.messages()->text() : QString(), message);
     QVERIFY(payment.isEmpty());
-    // The store's flag does not stay set, or "Top Up" would stay disabled on return.
-    if (!signOutMeanwhile)
-        QVERIFY(!wallet->state().topping);
 }
 
 // Drives the Wallet tab of a signed-in home screen.
