@@ -18,6 +18,8 @@ halvane_require(Qt6Quick_FOUND "Qt 6.4 Quick and Quick Controls" "qt6-declarativ
 
 find_package(Qt6 6.4 QUIET COMPONENTS Test)
 halvane_require(Qt6Test_FOUND "Qt 6 Test" "qt6-base-dev")
+find_package(Qt6 6.4 QUIET COMPONENTS QuickTest)
+halvane_require(Qt6QuickTest_FOUND "Qt 6 Quick Test" "qt6-declarative-dev")
 
 find_package(QCoro6 0.8 QUIET COMPONENTS Core Network)
 halvane_require(QCoro6_FOUND "QCoro 0.8 for Qt 6" "qcoro-qt6-dev")

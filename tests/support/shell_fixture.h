@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 // Where a click on the item lands, in window coordinates.
 [[nodiscard]] inline QPoint centreOf(const QQuickItem *item)
@@ -45,8 +46,11 @@
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
+// Where the item is drawn: items placed by a layout or positioner (rows just
+// made, a header that grew) take their places in the next frame's polish.
 inline void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
 {
+    static_cast<void>(QQuickTest::qWaitForPolish(view));
     QTest::mouseClick(view, button, {}, centreOf(item));
 }
 
