@@ -11,10 +11,14 @@
 // streaming from the one copy of the reply it holds, so sending the 2.5 MB
 // costs the UI thread nothing and the memory figures are the program's.
 //
-// Targets: the first frame within 50 ms of the answer (median); no UI-thread
-// stall over 16 ms.
+// A process meets a cold program once: the cold figure is the median of one
+// cold load in each of several processes (this one and --cold - 1 more, run
+// one after another once this one has measured).
 //
-//   bench_clients_tab [--runs N] [--clients N]
+// Targets: the first frame within 50 ms of the answer (median, cold and
+// warm); no UI-thread stall over 16 ms in any load.
+//
+//   bench_clients_tab [--runs N] [--cold N] [--clients N]
 
 #include "app_context.h"
 #include "bench_figures.h"
@@ -28,6 +32,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQuickItem>
@@ -275,6 +280,52 @@ std::vector<double> stepsOf(const Ticks &ticks, TimePoint answered, const Moment
         ms(storeEnd, moments.syncing), ms(moments.syncing, firstFrame) };
 }
 
+constexpr const char *kColdOnly = "--cold-only";
+
+// A cold load's figures, passed from another process in one line.
+struct ColdLoad
+{
+    double firstFrameMs = 0;
+    double longestStallMs = 0;
+    std::vector<double> steps;
+
+    static ColdLoad of(const Run &run) { return { run.firstFrameMs, run.longestStallMs, run.steps }; }
+
+    [[nodiscard]] QString line() const
+    {
+        QStringList fields { QStringLiteral("cold-load"), QString::number(firstFrameMs), QString::number(longestStallMs) };
+        for (const double step : steps)
+            fields << QString::number(step);
+        return fields.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    }
+
+    static std::optional<ColdLoad> parse(const QByteArray &output)
+    {
+        for (const QByteArray &line : output.split('\n')) {
+            const QList<QByteArray> fields = line.trimmed().split(' ');
+            if (fields.size() < 3 || fields.front() != "cold-load")
+                continue;
+            ColdLoad load { fields[1].toDouble(), fields[2].toDouble(), {} };
+            for (qsizetype i = 3; i < fields.size(); ++i)
+                load.steps.push_back(fields[i].toDouble());
+            return load;
+        }
+        return std::nullopt;
+    }
+};
+
+// This program once more, for its cold load alone.
+std::optional<ColdLoad> coldLoadInAnotherProcess(int clientCount)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(kColdOnly), QStringLiteral("--clients"), QString::number(clientCount) });
+    if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return ColdLoad::parse(process.readAllStandardOutput());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -283,12 +334,28 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int runs = 5;
     int clientCount = 10'000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--runs")
+    int coldLoads = 1;
+    // Set for the other processes of --cold: only the cold load, reported in
+    // one line for the first process to read.
+    bool coldOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == kColdOnly) {
+            coldOnly = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
+        if (argument == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::string(argv[i]) == "--clients")
+        else if (argument == "--clients")
             clientCount = std::max(1, std::atoi(argv[i + 1]));
+        else if (argument == "--cold")
+            coldLoads = std::max(1, std::atoi(argv[i + 1]));
+        ++i;
     }
+    if (coldOnly)
+        runs = 0;
 
     HalvaneApplication::prepare();
     QGuiApplication app(argc, argv);
@@ -420,9 +487,24 @@ int main(int argc, char *argv[])
         waitFor([] { return false; }, 200);
     }
 
-    std::printf("clients tab, %d clients, reply %.2f MB: 1 cold run (the home screen's first load), %d warm "
-                "(load average %s)\n",
-        clientCount, portal.replySize() / 1e6, runs, qPrintable(bench::loadAverage()));
+    if (coldOnly) {
+        std::printf("%s", qPrintable(ColdLoad::of(results.front()).line()));
+        return 0;
+    }
+    // The other processes' cold loads, each after the one before has ended.
+    std::vector<ColdLoad> cold { ColdLoad::of(results.front()) };
+    for (int load = 1; load < coldLoads; ++load) {
+        std::optional<ColdLoad> measured = coldLoadInAnotherProcess(clientCount);
+        if (!measured) {
+            std::fprintf(stderr, "cold load %d: its process gave no figures\n", load + 1);
+            return 1;
+        }
+        cold.push_back(*measured);
+    }
+
+    std::printf("clients tab, %d clients, reply %.2f MB: %d cold loads (the home screen's first load, one in each "
+                "process), %d warm (load average %s)\n",
+        clientCount, portal.replySize() / 1e6, coldLoads, runs, qPrintable(bench::loadAverage()));
     const char *stepNames[]
         = { "answer sent -> reply finished on the UI thread", "UI thread, right after the reply finished",
               "the body handed to a worker, decoded into records, back",
@@ -443,20 +525,40 @@ int main(int argc, char *argv[])
             warmFrames.push_back(r.firstFrameMs);
         worstStall = std::max(worstStall, r.longestStallMs);
     }
-    std::printf("  where the time between the answer and the first frame goes (cold | median of the warm runs, "
-                "ms):\n");
+    std::vector<double> coldFrames;
+    for (const ColdLoad &load : cold) {
+        coldFrames.push_back(load.firstFrameMs);
+        worstStall = std::max(worstStall, load.longestStallMs);
+    }
+    if (cold.size() > 1) {
+        QStringList frames;
+        QStringList stalls;
+        for (std::size_t i = 1; i < cold.size(); ++i) {
+            frames << QString::number(cold[i].firstFrameMs, 'f', 1);
+            stalls << QString::number(cold[i].longestStallMs, 'f', 1);
+        }
+        std::printf("  cold in %zu more processes: answer to first frame %s ms, longest UI-thread stall %s ms\n",
+            cold.size() - 1, qPrintable(frames.join(QStringLiteral(", "))),
+            qPrintable(stalls.join(QStringLiteral(", "))));
+    }
+    std::printf("  where the time between the answer and the first frame goes (median of the cold loads | of the "
+                "warm runs, ms):\n");
     for (std::size_t step = 0; step < std::size(stepNames); ++step) {
+        std::vector<double> coldSteps;
+        for (const ColdLoad &load : cold)
+            coldSteps.push_back(load.steps[step]);
         std::vector<double> warm;
         for (std::size_t i = 1; i < results.size(); ++i)
             warm.push_back(results[i].steps[step]);
-        std::printf("    %-72s %6.1f | %6.1f\n", stepNames[step], results[0].steps[step], median(warm));
+        std::printf("    %-72s %6.1f | %6.1f\n", stepNames[step], median(coldSteps), median(warm));
     }
     const double warmMedian = median(warmFrames);
     std::printf("  answer to first frame, warm: median %.1f ms, target %.0f ms  %s\n", warmMedian, kFirstFrameTargetMs,
         verdict(warmMedian <= kFirstFrameTargetMs));
-    std::printf("  answer to first frame, cold: %.1f ms, target %.0f ms  %s\n", results[0].firstFrameMs,
-        kFirstFrameTargetMs, verdict(results[0].firstFrameMs <= kFirstFrameTargetMs));
-    std::printf("  longest UI-thread stall until the list settled: %.1f ms, target %.0f ms  %s\n", worstStall,
-        kStallTargetMs, verdict(worstStall <= kStallTargetMs));
+    const double coldMedian = median(coldFrames);
+    std::printf("  answer to first frame, cold: median %.1f ms of %zu processes, target %.0f ms  %s\n", coldMedian,
+        coldFrames.size(), kFirstFrameTargetMs, verdict(coldMedian <= kFirstFrameTargetMs));
+    std::printf("  longest UI-thread stall until the list settled, in any load: %.1f ms, target %.0f ms  %s\n",
+        worstStall, kStallTargetMs, verdict(worstStall <= kStallTargetMs));
     return 0;
 }
