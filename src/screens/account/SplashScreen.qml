@@ -34,7 +34,8 @@ Rectangle {
     }
 
     // Only when the vault could not be read: say so, and let the user retry.
-    // Made then, not with the splash.
+    // Made then, by its file's name, so that its types are not read on the
+    // way to the first frame.
     Loader {
         anchors.top: logo.bottom
         anchors.topMargin: 32
@@ -42,26 +43,7 @@ Rectangle {
         width: Math.min(splash.width - 64, 480)
         active: controller.vaultError !== ""
 
-        sourceComponent: Column {
-            objectName: "vaultFailure"
-            spacing: 16
-
-            AppText {
-                width: parent.width
-                text: qsTr("Your saved session could not be read: %1").arg(controller.vaultError)
-                color: AppTheme.secondaryGrey
-                font.pixelSize: 15
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-            }
-            PrimaryButton {
-                objectName: "retryButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Try Again")
-                focus: true
-                onClicked: controller.retry()
-            }
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("VaultFailure.qml"), { controller: controller })
     }
 
     // The sign-in form's types are read on the loader thread while the vault
