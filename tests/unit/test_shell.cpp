@@ -217,10 +217,17 @@ void TestShell::unreadableVaultOffersRetry()
     QQuickItem *failure = nullptr;
     QTRY_VERIFY((failure = f.shell.find<QQuickItem>(QStringLiteral("vaultFailure"))) && failure->isVisible());
     QCOMPARE(f.shell.screenName(), kSplash);
+    QStringList texts;
+    for (const QQuickItem *item : failure->findChildren<QQuickItem *>())
+        texts << item->property("text").toString();
+    QVERIFY2(texts.contains(QStringLiteral("Your saved session could not be read: The keyring is locked")),
+             qPrintable(texts.join(QStringLiteral(" | "))));
 
     f.portal.store->setFailure({});
-    auto *retry = f.shell.find<QObject>(QStringLiteral("retryButton"));
-    QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
+    auto *retry = f.shell.find<QQuickItem>(QStringLiteral("retryButton"));
+    QVERIFY(retry && retry->isVisible());
+    QCOMPARE(retry->property("text").toString(), QStringLiteral("Try Again"));
+    click(f.shell.view(), retry);
     QVERIFY(f.shell.waitForScreen(kLogin));
     QCOMPARE(f.shell.depth(), 1);
 }
