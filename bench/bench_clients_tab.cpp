@@ -32,9 +32,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -293,7 +293,8 @@ struct ColdLoad
 
     [[nodiscard]] QString line() const
     {
-        QStringList fields { QStringLiteral("cold-load"), QString::number(firstFrameMs), QString::number(longestStallMs) };
+        QStringList fields { QStringLiteral("cold-load"), QString::number(firstFrameMs),
+            QString::number(longestStallMs) };
         for (const double step : steps)
             fields << QString::number(step);
         return fields.join(QLatin1Char(' ')) + QLatin1Char('\n');

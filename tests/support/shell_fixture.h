@@ -46,8 +46,9 @@
     return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
-// Where the item is drawn: items placed by a layout or positioner (rows just
-// made, a header that grew) take their places in the next frame's polish.
+// A click on the item where it is drawn: items placed by a layout or a
+// positioner (rows just made, a header that grew) take their places in the
+// next frame's polish, which is waited for.
 inline void click(QQuickView *view, const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
 {
     static_cast<void>(QQuickTest::qWaitForPolish(view));
