@@ -40,19 +40,13 @@ struct SupportSim
         }
         return nullptr;
     }
-    [[nodiscard]] QStringList bubbleTexts() const
-    {
-        QStringList texts;
-        for (QQuickItem *bubble : shown(QStringLiteral("messageBubble")))
-            texts.append(bubble->property("text").toString());
-        return texts;
-    }
-    // The reseller's own messages: the staff's answer may already be there.
-    [[nodiscard]] QStringList ownTexts() const
+    // The shown messages' texts; with ownOnly, the reseller's own (the
+    // staff's answer may already be there).
+    [[nodiscard]] QStringList bubbleTexts(bool ownOnly = false) const
     {
         QStringList texts;
         for (QQuickItem *bubble : shown(QStringLiteral("messageBubble"))) {
-            if (bubble->property("isOwn").toBool())
+            if (!ownOnly || bubble->property("isOwn").toBool())
                 texts.append(bubble->property("text").toString());
         }
         return texts;
@@ -98,11 +92,11 @@ void TestSupportE2e::openReplyHearBackAndClose()
     // Open it and reply.
     click(s.shell.view(), s.card(subject));
     QVERIFY(s.shell.waitForScreen(kDetail));
-    QTRY_COMPARE_WITH_TIMEOUT(s.ownTexts(), QStringList{QStringLiteral("Since Monday.")}, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.bubbleTexts(true), QStringList{QStringLiteral("Since Monday.")}, 10'000);
     s.shell.find(QStringLiteral("replyField"))->setProperty("text", QStringLiteral("Any news?"));
     QVERIFY(s.shell.press("sendReply"));
-    QTRY_COMPARE_WITH_TIMEOUT(s.ownTexts(), (QStringList{QStringLiteral("Since Monday."), QStringLiteral("Any news?")}),
-                              10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.bubbleTexts(true),
+                              (QStringList{QStringLiteral("Since Monday."), QStringLiteral("Any news?")}), 10'000);
 
     // The staff answer shows when the conversation is opened again.
     QVERIFY(QMetaObject::invokeMethod(s.shell.find(QStringLiteral("backButton")), "clicked"));
