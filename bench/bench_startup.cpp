@@ -380,24 +380,32 @@ int main(int argc, char *argv[])
     }
     if (!runWindow(bare, {}, env))
         return 1;
-    // Taken in turns, so a change in the machine's load falls on all of them.
-    std::vector<Series> appSeries;
+    // Taken in turns, so a change in the machine's load falls on all of them,
+    // and in the reverse order every other round, so no program always comes
+    // right after the same one.
+    std::vector<Series> series;
     for (const Program &program : apps)
-        appSeries.push_back({ program, {} });
-    Series bareSeries { bare, {} };
-    std::vector<double> vaultMs;
+        series.push_back({ program, {} });
+    series.push_back({ bare, {} });
     for (int i = 0; i < runs; ++i) {
-        for (Series &series : appSeries) {
-            auto run = runWindow(series.program, {}, env);
+        for (std::size_t turn = 0; turn < series.size(); ++turn) {
+            Series &next = series[i % 2 == 0 ? turn : series.size() - 1 - turn];
+            auto run = runWindow(next.program, {}, env);
             if (!run)
                 return 1;
-            series.runs.push_back(*run);
+            next.runs.push_back(*run);
         }
-        auto bareRun = runWindow(bare, {}, env);
+    }
+    const Series bareSeries = series.back();
+    series.pop_back();
+    const std::vector<Series> &appSeries = series;
+    // The vault's own answer, in runs of their own after the windows': a
+    // window started right after one of these reached main() some 5 ms later.
+    std::vector<double> vaultMs;
+    for (int i = 0; i < runs; ++i) {
         auto vault = runWindow(app, { QStringLiteral("--vault-only") }, env);
-        if (!bareRun || !vault)
+        if (!vault)
             return 1;
-        bareSeries.runs.push_back(*bareRun);
         vaultMs.push_back((vault->number("vault-answered-ns") - vault->number("vault-asked-ns")) / 1e6);
     }
     printStartUp(appSeries, bareSeries, median(vaultMs));
