@@ -51,8 +51,27 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
     QList<RowKey> keys;
     keys.reserve(values.size());
     QHash<quint64, qsizetype> seen;
+    seen.reserve(values.size());
     for (const quint64 value : values)
         keys.append({value, seen[value]++});
+
+    if (m_keys.isEmpty()) {
+        // Nothing to compare with: the first fill of a long list makes no
+        // tables of where its rows went.
+        const bool gained = !keys.isEmpty();
+        if (gained) {
+            // Rows into an empty view: one insertion, so the view picks its
+            // first row as current as it does for any rows it gains.
+            beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
+        }
+        m_keys = std::move(keys);
+        m_rows = std::move(rows);
+        if (gained) {
+            endInsertRows();
+            emit countChanged();
+        }
+        return;
+    }
 
     // Where each old row goes in the new list, and which new rows are kept.
     QHash<RowKey, qsizetype> newRowOf;
@@ -80,22 +99,10 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
             ++insertions;
     }
     const int before = count();
-    if (m_keys.isEmpty() && keys.isEmpty()) {
-        m_rows = std::move(rows);
-        return;
-    }
-    if (m_keys.isEmpty()) {
-        // Rows into an empty view: one insertion, so the view picks its
-        // first row as current as it does for any rows it gains.
-        beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
-        m_keys = std::move(keys);
-        m_rows = std::move(rows);
-        endInsertRows();
-    } else if (keptCount == 0 || removals + insertions > kStepBudget) {
+    if (keptCount == 0 || removals + insertions > kStepBudget)
         resetTo(std::move(keys), std::move(rows));
-    } else {
+    else
         layOver(std::move(keys), std::move(rows), newRowOfOld, kept);
-    }
     if (count() != before)
         emit countChanged();
 }
