@@ -232,8 +232,9 @@ void TestApiService::replyRules()
 }
 
 // A large answer is read and its records built on a worker, its list in two
-// halves at once: the outcome is the same as for a small one, failures and
-// their messages included.
+// halves at once; a long one (over 2 MiB) arrives into memory of its own,
+// which the next long one reuses: the outcome is the same as for a small
+// one, failures and their messages included.
 void TestApiService::largeRepliesReadAlike_data()
 {
     QTest::addColumn<int>("count");
@@ -241,8 +242,8 @@ void TestApiService::largeRepliesReadAlike_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
-    for (const int count : {3, 3000}) {
-        const QByteArray size = count > 3 ? "large" : "small";
+    for (const int count : {3, 3000, 20'000}) {
+        const QByteArray size = count > 3000 ? "long" : count > 3 ? "large" : "small";
         QTest::addRow("%s, sound", size.constData()) << count << "" << "" << "";
         QTest::addRow("%s, cut off", size.constData())
             << count << "cut" << "format" << "The portal's reply is not valid JSON.";
@@ -278,6 +279,8 @@ void TestApiService::largeRepliesReadAlike()
         body = R"({"success": true, "data": {"clients": {"a": [)" + clients + "]}}}";
     if (defect == "cut")
         body.chop(3);
+    if (count > 3000)
+        QVERIFY2(body.size() > 2 * 1024 * 1024, "a long answer fills a large page");
     PortalFixture f;
     f.signIn();
     f.portal.next(FakeReply::raw(body));
@@ -582,13 +585,14 @@ void TestApiService::redirectOnTheSameOriginReadsOnlyTheAnswer()
     }
 }
 
-// An answer that ends before its stated length was cut off: small or large
-// (taken into a buffer made for that length), it is never read as an answer.
+// An answer that ends before its stated length was cut off: small, large or
+// long (taken into a buffer made for that length, the long one into memory of
+// its own), it is never read as an answer.
 // The network reports the cut as a closed connection, or, now and then, as
 // the end of an answer that is then not JSON.
 void TestApiService::answerShorterThanItsLengthIsNeverAnAnswer()
 {
-    for (const int padding : {0, 300'000}) {
+    for (const int padding : {0, 300'000, 2'500'000}) {
         PortalFixture f;
         f.signIn();
         FakeReply cut = FakeReply::success(R"({"tickets": [], "note": ")" + QByteArray(padding, 'x') + "\"}");
