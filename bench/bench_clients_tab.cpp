@@ -50,6 +50,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 namespace {
 
 using bench::median;
@@ -185,6 +188,38 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+// Pages this process has faulted in so far (minor faults, all threads).
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What touching a fresh 4 KiB page costs on this machine now, in
+// microseconds (median of three passes over 8 MiB): the cold load touches
+// thousands of them, and on a virtual machine the figure varies from hour to
+// hour with the host.
+double firstTouchMicroseconds()
+{
+    constexpr std::size_t kBytes = 8 * 1024 * 1024;
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<double> passes;
+    for (int pass = 0; pass < 3; ++pass) {
+        void *area = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            return -1;
+        madvise(area, kBytes, MADV_NOHUGEPAGE);
+        auto *bytes = static_cast<volatile char *>(area);
+        const TimePoint start = SteadyClock::now();
+        for (std::size_t at = 0; at < kBytes; at += pageSize)
+            bytes[at] = 1;
+        passes.push_back(millisecondsBetween(start, SteadyClock::now()) * 1000.0 / double(kBytes / pageSize));
+        munmap(area, kBytes);
+    }
+    return median(passes);
+}
+
 // Runs the event loop until done() holds or the limit passes.
 bool waitFor(const std::function<bool()> &done, int limitMs = 20'000)
 {
@@ -253,6 +288,7 @@ struct Run
     double memoryBefore = 0;
     double peakDuring = 0;
     double memoryAfter = 0;
+    long pagesFaulted = 0;
     int delegates = 0;
     // The steps between the answer and the first frame, in ms (-1: not seen).
     std::vector<double> steps;
@@ -454,6 +490,7 @@ int main(int argc, char *argv[])
         moments.clear();
         gaps.clear();
         const double memoryBefore = memoryMiB("VmRSS:");
+        const long faultsBefore = pageFaults();
         resetPeakMemory();
         lastTick = SteadyClock::now();
         heartbeat.start();
@@ -481,6 +518,7 @@ int main(int argc, char *argv[])
         result.memoryBefore = memoryBefore;
         result.peakDuring = memoryMiB("VmHWM:");
         result.memoryAfter = memoryMiB("VmRSS:");
+        result.pagesFaulted = pageFaults() - faultsBefore;
         result.delegates = moments.delegates;
         result.steps = stepsOf(gaps, answered, moments, firstFrame);
         results.push_back(result);
@@ -506,6 +544,7 @@ int main(int argc, char *argv[])
     std::printf("clients tab, %d clients, reply %.2f MB: %d cold loads (the home screen's first load, one in each "
                 "process), %d warm (load average %s)\n",
         clientCount, portal.replySize() / 1e6, coldLoads, runs, qPrintable(bench::loadAverage()));
+    std::printf("  a fresh page's first touch costs %.1f us on this machine now\n", firstTouchMicroseconds());
     const char *stepNames[]
         = { "answer sent -> reply finished on the UI thread", "UI thread, right after the reply finished",
               "the body handed to a worker, decoded into records, back",
@@ -520,8 +559,8 @@ int main(int argc, char *argv[])
             i == 0 ? "cold  " : qPrintable(QStringLiteral("warm %1").arg(i)), r.firstFrameMs, r.delegates, r.settledMs,
             r.longestStallMs);
         std::printf("          memory %.1f MiB before the answer, peak %.1f MiB until settled (+%.1f), %.1f MiB "
-                    "after\n",
-            r.memoryBefore, r.peakDuring, r.peakDuring - r.memoryBefore, r.memoryAfter);
+                    "after; %ld pages faulted in\n",
+            r.memoryBefore, r.peakDuring, r.peakDuring - r.memoryBefore, r.memoryAfter, r.pagesFaulted);
         if (i > 0)
             warmFrames.push_back(r.firstFrameMs);
         worstStall = std::max(worstStall, r.longestStallMs);
