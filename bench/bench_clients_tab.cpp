@@ -49,9 +49,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,7 +190,8 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-// Pages this process has faulted in so far (minor faults, all threads).
+// The page faults of this process so far (minor ones, all threads, the
+// portal's included): a fault may bring in more than one page.
 long pageFaults()
 {
     rusage usage {};
@@ -288,7 +291,7 @@ struct Run
     double memoryBefore = 0;
     double peakDuring = 0;
     double memoryAfter = 0;
-    long pagesFaulted = 0;
+    long pageFaults = 0;
     int delegates = 0;
     // The steps between the answer and the first frame, in ms (-1: not seen).
     std::vector<double> steps;
@@ -518,7 +521,7 @@ int main(int argc, char *argv[])
         result.memoryBefore = memoryBefore;
         result.peakDuring = memoryMiB("VmHWM:");
         result.memoryAfter = memoryMiB("VmRSS:");
-        result.pagesFaulted = pageFaults() - faultsBefore;
+        result.pageFaults = pageFaults() - faultsBefore;
         result.delegates = moments.delegates;
         result.steps = stepsOf(gaps, answered, moments, firstFrame);
         results.push_back(result);
@@ -559,8 +562,8 @@ int main(int argc, char *argv[])
             i == 0 ? "cold  " : qPrintable(QStringLiteral("warm %1").arg(i)), r.firstFrameMs, r.delegates, r.settledMs,
             r.longestStallMs);
         std::printf("          memory %.1f MiB before the answer, peak %.1f MiB until settled (+%.1f), %.1f MiB "
-                    "after; %ld pages faulted in\n",
-            r.memoryBefore, r.peakDuring, r.peakDuring - r.memoryBefore, r.memoryAfter, r.pagesFaulted);
+                    "after; %ld page faults\n",
+            r.memoryBefore, r.peakDuring, r.peakDuring - r.memoryBefore, r.memoryAfter, r.pageFaults);
         if (i > 0)
             warmFrames.push_back(r.firstFrameMs);
         worstStall = std::max(worstStall, r.longestStallMs);

@@ -380,16 +380,23 @@ int main(int argc, char *argv[])
     }
     if (!runWindow(bare, {}, env))
         return 1;
-    // Taken in turns, so a change in the machine's load falls on all of them,
-    // and in the reverse order every other round, so no program always comes
-    // right after the same one.
+    // Taken in turns, so a change in the machine's load falls on all of them.
+    // Each round begins with the vault's own answer (a window started right
+    // after it reaches main() some 5 ms later), and each round's windows
+    // start one place further on, so every program comes after it, and
+    // after each other program, equally often.
     std::vector<Series> series;
     for (const Program &program : apps)
         series.push_back({ program, {} });
     series.push_back({ bare, {} });
+    std::vector<double> vaultMs;
     for (int i = 0; i < runs; ++i) {
+        auto vault = runWindow(app, { QStringLiteral("--vault-only") }, env);
+        if (!vault)
+            return 1;
+        vaultMs.push_back((vault->number("vault-answered-ns") - vault->number("vault-asked-ns")) / 1e6);
         for (std::size_t turn = 0; turn < series.size(); ++turn) {
-            Series &next = series[i % 2 == 0 ? turn : series.size() - 1 - turn];
+            Series &next = series[(turn + static_cast<std::size_t>(i)) % series.size()];
             auto run = runWindow(next.program, {}, env);
             if (!run)
                 return 1;
@@ -399,15 +406,6 @@ int main(int argc, char *argv[])
     const Series bareSeries = series.back();
     series.pop_back();
     const std::vector<Series> &appSeries = series;
-    // The vault's own answer, in runs of their own after the windows': a
-    // window started right after one of these reached main() some 5 ms later.
-    std::vector<double> vaultMs;
-    for (int i = 0; i < runs; ++i) {
-        auto vault = runWindow(app, { QStringLiteral("--vault-only") }, env);
-        if (!vault)
-            return 1;
-        vaultMs.push_back((vault->number("vault-answered-ns") - vault->number("vault-asked-ns")) / 1e6);
-    }
     printStartUp(appSeries, bareSeries, median(vaultMs));
 
     Portal portal(scratch.path());

@@ -30,6 +30,8 @@ using FormFields = QList<std::pair<QString, QString>>;
 [[nodiscard]] Json replyObject(std::optional<Json> decoded);
 
 // How a request reads its reply's body; a large body is read on a worker.
+// The body may be a view of memory the request owns: read it during the
+// call and keep nothing that points into it (a copy of the QByteArray does).
 using ReplyDecoder = std::function<Json(const QByteArray &body)>;
 
 // Posts the form, with the session header when token is not empty, and
