@@ -17,12 +17,32 @@
 #include <QQuickView>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+#ifdef __GLIBC__
+// Blocks up to this size come from the heap rather than mappings of their own.
+constexpr int kLargestHeapBlock = 4 * 1024 * 1024;
+// Free memory at a heap's top is given back to the system beyond this:
+// twice the largest heap block, as the allocator's own adjustment would have it.
+constexpr int kKeptFreeMemory = 2 * kLargestHeapBlock;
+#endif
 const QString kRootComponent = QStringLiteral("qrc:/qt/qml/Halvane/app/HalvaneApp.qml");
 }
 
 void HalvaneApplication::prepare()
 {
+#ifdef __GLIBC__
+    // Blocks from 128 KiB to a few MiB (among them the pieces a long reply
+    // arrives in, up to 2 MiB each) are by default mapped on their own and
+    // unmapped when freed: every load of a long list then makes their pages
+    // anew, one fault at a time, and each unmapping interrupts the other
+    // cores. From the heap, a load reuses what an earlier one freed.
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+#endif
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The program speaks English (United States) only, whatever the system's locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
