@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -30,6 +31,7 @@ constexpr int kLargestHeapBlock = 4 * 1024 * 1024;
 constexpr int kKeptFreeMemory = 2 * kLargestHeapBlock;
 #endif
 const QString kRootComponent = QStringLiteral("qrc:/qt/qml/Halvane/app/HalvaneApp.qml");
+const QString kMaterialControls = QStringLiteral("qrc:/qt/qml/Halvane/app/MaterialControls.qml");
 }
 
 void HalvaneApplication::prepare()
@@ -120,6 +122,14 @@ bool HalvaneApplication::loadRoot(QQuickView &window)
     QGuiApplication::setApplicationDisplayName(AppContext::title());
     window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window.setResizeMode(QQuickView::SizeRootObjectToView);
+    // The Material controls' module sets itself up on the UI thread the first
+    // time a screen's types import it, and the loader thread waits for that.
+    // The sign-in form's types are read while the splash's first frame is
+    // drawn, which the setup would wait out. Asked for once the root's types
+    // are read, the setup is done before that frame and the form is ready
+    // when the vault answers.
+    static_cast<void>(QQmlComponent(window.engine(), QUrl(kRootComponent)));
+    new QQmlComponent(window.engine(), QUrl(kMaterialControls), QQmlComponent::Asynchronous, &window);
     window.setSource(QUrl(kRootComponent));
     return window.status() == QQuickView::Ready && window.rootObject();
 }

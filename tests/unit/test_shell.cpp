@@ -123,7 +123,7 @@ void TestShell::everyScreenAndComponentLoads_data()
 {
     QTest::addColumn<QString>("file");
     for (const char *file :
-         {"app/HalvaneApp.qml", "screens/account/SplashScreen.qml", "screens/account/LoginScreen.qml", "screens/account/RegisterScreen.qml",
+         {"app/HalvaneApp.qml", "app/MaterialControls.qml", "screens/account/SplashScreen.qml", "screens/account/LoginScreen.qml", "screens/account/RegisterScreen.qml",
           "screens/account/ForgotPasswordScreen.qml", "screens/account/ChangePasswordScreen.qml", "screens/home/HomeScreen.qml",
           "screens/account/GoogleSignInButton.qml", "screens/account/GoogleLogoPainter.qml", "widgets/AppCard.qml",
           "widgets/AppChip.qml", "widgets/AppButton.qml", "widgets/IconButton.qml", "widgets/ErrorLine.qml",
