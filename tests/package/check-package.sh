@@ -18,6 +18,7 @@ declare -A qml_package=(
   [QtQuick.Controls]=qml6-module-qtquick-controls
   [QtQuick.Controls.impl]=qml6-module-qtquick-controls
   [QtQuick.Controls.Material]=qml6-module-qtquick-controls
+  [QtQuick.Controls.Material.impl]=qml6-module-qtquick-controls
   [QtQuick.Dialogs]=qml6-module-qtquick-dialogs
   [QtQuick.Layouts]=qml6-module-qtquick-layouts
   [QtQuick.Shapes]=qml6-module-qtquick-shapes
