@@ -45,6 +45,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -403,7 +404,7 @@ int main(int argc, char *argv[])
             next.runs.push_back(*run);
         }
     }
-    const Series bareSeries = series.back();
+    const Series bareSeries = std::move(series.back());
     series.pop_back();
     const std::vector<Series> &appSeries = series;
     printStartUp(appSeries, bareSeries, median(vaultMs));

@@ -69,18 +69,16 @@ struct BodyArea
 class BodyMemory
 {
 public:
-    using Area = BodyArea;
-
     static constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
     // An area of at least `length` bytes; none when the system has none.
-    static Area take(std::size_t length)
+    static BodyArea take(std::size_t length)
     {
 #ifdef Q_OS_LINUX
         {
             const std::lock_guard lock(s_mutex);
             if (s_spare.length >= length)
-                return std::exchange(s_spare, Area{});
+                return std::exchange(s_spare, BodyArea{});
         }
         const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         const std::size_t wanted = (length + pageSize - 1) & ~(pageSize - 1);
@@ -95,7 +93,7 @@ public:
             ::munmap(mapped, start - begin);
         if (end > start + wanted)
             ::munmap(reinterpret_cast<void *>(start + wanted), end - (start + wanted));
-        const Area area {reinterpret_cast<char *>(start), wanted};
+        const BodyArea area {reinterpret_cast<char *>(start), wanted};
         // Large pages only where the body fills them: its end stays in small ones.
         static_cast<void>(::madvise(area.data, wanted & ~(kLargePage - 1), MADV_HUGEPAGE));
         makePages(area.data, wanted);
@@ -106,10 +104,10 @@ public:
 #endif
     }
 
-    static void give(Area area)
+    static void give(BodyArea area)
     {
 #ifdef Q_OS_LINUX
-        Area unused = area;
+        BodyArea unused = area;
         if (area.data != nullptr && area.length <= kLargestSpare) {
             const std::lock_guard lock(s_mutex);
             if (s_spare.length < area.length)
@@ -126,7 +124,7 @@ private:
     // A spare beyond this is given back: few bodies are that long.
     static constexpr std::size_t kLargestSpare = 8 * 1024 * 1024;
     static inline std::mutex s_mutex;
-    static inline Area s_spare;
+    static inline BodyArea s_spare;
 };
 
 // The body of one reply, as it arrives.

@@ -55,21 +55,20 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
     for (const quint64 value : values)
         keys.append({value, seen[value]++});
 
+    // Nothing to compare with: the first fill of a long list makes no tables
+    // of where its rows went.
+    if (m_keys.isEmpty() && keys.isEmpty()) {
+        m_rows = std::move(rows);
+        return;
+    }
     if (m_keys.isEmpty()) {
-        // Nothing to compare with: the first fill of a long list makes no
-        // tables of where its rows went.
-        const bool gained = !keys.isEmpty();
-        if (gained) {
-            // Rows into an empty view: one insertion, so the view picks its
-            // first row as current as it does for any rows it gains.
-            beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
-        }
+        // Rows into an empty view: one insertion, so the view picks its
+        // first row as current as it does for any rows it gains.
+        beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
         m_keys = std::move(keys);
         m_rows = std::move(rows);
-        if (gained) {
-            endInsertRows();
-            emit countChanged();
-        }
+        endInsertRows();
+        emit countChanged();
         return;
     }
 
