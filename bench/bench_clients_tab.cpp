@@ -301,8 +301,9 @@ struct Run
 // right after the reply finished; the request handing the body it took as it
 // arrived (its coroutine resumes later) to a worker decoding it into records; the UI
 // thread handling the store's change (the tab's controller giving the model
-// its rows, the bindings, the view attaching the model and making the first
-// rows); the frame's polish; and its synchronisation and render.
+// its rows, the bindings); the turns until the frame begins (the view taking
+// the model and making the rows in sight, then the frame's polish); and the
+// frame's synchronisation and render.
 std::vector<double> stepsOf(const Ticks &ticks, TimePoint answered, const Moments &moments, TimePoint firstFrame)
 {
     const auto ms = [](std::optional<TimePoint> from, std::optional<TimePoint> to) {
@@ -551,8 +552,8 @@ int main(int argc, char *argv[])
     const char *stepNames[]
         = { "answer sent -> reply finished on the UI thread", "UI thread, right after the reply finished",
               "the body handed to a worker, decoded into records, back",
-              "UI thread: the store's change (model rows, bindings, view, first rows)",
-              "-> the first frame begins (polish)", "first frame: synchronise and render" };
+              "UI thread: the store's change (model rows, bindings)",
+              "-> the first frame begins (the view's rows in sight, polish)", "first frame: synchronise and render" };
     std::vector<double> warmFrames;
     double worstStall = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {

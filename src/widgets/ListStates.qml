@@ -38,7 +38,12 @@ FocusScope {
     property Component placeholder: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
-    readonly property bool empty: loaded && list.count === 0
+    // `loaded` for the rows, a turn of the event loop later: a view given a
+    // loaded model makes its first rows in a turn of its own, not inside the
+    // store's change (input and timers are read in between), and the
+    // placeholders show until then. Set by the delayed binding below.
+    property bool rowsLoaded: false
+    readonly property bool empty: rowsLoaded && list.count === 0
     // What Ctrl+C copies: the current row's, while that row has the keyboard.
     readonly property RowCopy focusedCopying: list.currentItem && list.currentItem.activeFocus
                                               ? copyingOf(list.currentItem) : null
@@ -50,8 +55,15 @@ FocusScope {
 
     // Nothing requested yet counts as loading: the first load is on its way.
     readonly property string shown: status === StateEnums.LoadingStatus.Error ? "error"
-                                  : !loaded ? "loading"
+                                  : !rowsLoaded ? "loading"
                                   : empty && !header ? "empty" : "rows"
+
+    Binding {
+        target: states
+        property: "rowsLoaded"
+        value: states.loaded
+        delayed: true
+    }
 
     Shortcut {
         objectName: "refreshShortcut"
@@ -202,7 +214,7 @@ FocusScope {
         visible: states.shown === "rows"
         focus: states.shown === "rows"
         clip: true
-        model: states.loaded ? states.model : null
+        model: states.rowsLoaded ? states.model : null
         delegate: states.delegate
         header: states.header
         footer: states.footer
@@ -239,6 +251,14 @@ FocusScope {
         }
         onActiveFocusChanged: takeFirstRow()
         onCountChanged: takeFirstRow()
+        // A view given a model that has rows makes its first row current,
+        // with the keyboard inside the view.
+        onModelChanged: {
+            if (currentItem)
+                currentItem.focus = false
+            currentIndex = -1
+            takeFirstRow()
+        }
 
         // The view makes rows for a change of its model in its next frame's
         // polish, after the window's wait before that frame. Laid out as soon

@@ -90,6 +90,8 @@ void TestQuietScreens::keyboardArrivesOnTheFirstRow()
     click(f.shell.view(), f.shell.findItem(QStringLiteral("tab1")));
     QQuickItem *list = nullptr;
     QTRY_VERIFY((list = f.shell.findItem(QStringLiteral("listRows"))) && list->property("count").toInt() == 3);
+    // The load alone makes no row current: the view took a model that had rows.
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
 
     // From the search box, Tab past the order's controls to the list: the
     // first row is current and has the keyboard, so Enter would open it.
