@@ -38,12 +38,15 @@ FocusScope {
     property Component placeholder: null
     readonly property alias list: list
     readonly property bool loaded: status === StateEnums.LoadingStatus.Loaded
-    // `loaded` for the rows, a turn of the event loop later: a view given a
-    // loaded model makes its first rows in a turn of its own, not inside the
-    // store's change (input and timers are read in between), and the
-    // placeholders show until then. Set by the delayed binding below.
+    // Set by the delayed binding below: `loaded`, once the turn of the event
+    // loop that changed it is over.
     property bool rowsLoaded: false
-    readonly property bool empty: rowsLoaded && list.count === 0
+    // Loaded, as the rows show it: on arrival a turn late, so that a view
+    // given a loaded model makes its first rows in a turn of its own rather
+    // than inside the store's change (input and timers are read in between),
+    // with the placeholders up until then; on leaving, at once.
+    readonly property bool rowsShown: loaded && rowsLoaded
+    readonly property bool empty: rowsShown && list.count === 0
     // What Ctrl+C copies: the current row's, while that row has the keyboard.
     readonly property RowCopy focusedCopying: list.currentItem && list.currentItem.activeFocus
                                               ? copyingOf(list.currentItem) : null
@@ -55,7 +58,7 @@ FocusScope {
 
     // Nothing requested yet counts as loading: the first load is on its way.
     readonly property string shown: status === StateEnums.LoadingStatus.Error ? "error"
-                                  : !rowsLoaded ? "loading"
+                                  : !rowsShown ? "loading"
                                   : empty && !header ? "empty" : "rows"
 
     Binding {
@@ -214,7 +217,7 @@ FocusScope {
         visible: states.shown === "rows"
         focus: states.shown === "rows"
         clip: true
-        model: states.rowsLoaded ? states.model : null
+        model: states.rowsShown ? states.model : null
         delegate: states.delegate
         header: states.header
         footer: states.footer

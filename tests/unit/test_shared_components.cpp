@@ -38,6 +38,7 @@ private slots:
     void confirmDialogAsksFirst();
     void tapScaleRunsItsActionWithoutEffect();
     void listMakesNewRowsBeforeTheirFrame();
+    void loadedListTakesItsRowsInATurnOfTheirOwn();
 
 private:
     // A component written in QML over the program's module, shown in a window.
@@ -301,6 +302,39 @@ void TestSharedComponents::listMakesNewRowsBeforeTheirFrame()
     for (int index = 1; index <= 3; ++index)
         QVERIFY2(rowAt(index), qPrintable(QString::number(index)));
     QCOMPARE(list->property("count").toInt(), 4);
+}
+
+// A list that has just loaded shows its rows from the next turn of the event
+// loop: the turn that loaded it makes none. One that stops being loaded shows
+// the placeholders at once, and no row is current until the keyboard comes.
+void TestSharedComponents::loadedListTakesItsRowsInATurnOfTheirOwn()
+{
+    QQuickItem *states = show(R"(ListStates {
+        model: ListModel { ListElement { name: "first" } ListElement { name: "second" } }
+        delegate: Rectangle { width: 100; height: 20 }
+        function load() { status = StateEnums.LoadingStatus.Loaded }
+        function reload() { status = StateEnums.LoadingStatus.Loading }
+    })");
+    QVERIFY(states);
+    auto *list = states->property("list").value<QQuickItem *>();
+    const auto shown = [states] { return states->property("shown").toString(); };
+    const auto rowAt = [list](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    };
+    QCOMPARE(shown(), QStringLiteral("loading"));
+
+    QMetaObject::invokeMethod(states, "load");
+    QCOMPARE(shown(), QStringLiteral("loading"));
+    QVERIFY(!rowAt(0));
+    QTRY_COMPARE(shown(), QStringLiteral("rows"));
+    QVERIFY(rowAt(0) && rowAt(1));
+    QCOMPARE(list->property("currentIndex").toInt(), -1);
+
+    QMetaObject::invokeMethod(states, "reload");
+    QCOMPARE(shown(), QStringLiteral("loading"));
+    QVERIFY(!rowAt(0));
 }
 
 QTEST_MAIN(TestSharedComponents)
