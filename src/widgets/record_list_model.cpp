@@ -55,15 +55,13 @@ void RecordListModel::replace(QList<quint64> values, std::shared_ptr<const Rows>
     for (const quint64 value : values)
         keys.append({value, seen[value]++});
 
-    // Nothing to compare with: the first fill of a long list makes no tables
-    // of where its rows went.
-    if (m_keys.isEmpty() && keys.isEmpty()) {
-        m_rows = std::move(rows);
-        return;
-    }
+    // Nothing to compare with: the first fill of a list makes no tables of
+    // where its rows went, only one insertion, as for any rows a view gains.
     if (m_keys.isEmpty()) {
-        // Rows into an empty view: one insertion, so the view picks its
-        // first row as current as it does for any rows it gains.
+        if (keys.isEmpty()) {
+            m_rows = std::move(rows);
+            return;
+        }
         beginInsertRows({}, 0, static_cast<int>(keys.size() - 1));
         m_keys = std::move(keys);
         m_rows = std::move(rows);
